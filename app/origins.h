@@ -1,0 +1,9 @@
+// The service and web site origins: build settings, fixed when the program is linked.
+#pragma once
+
+namespace vorbix {
+
+extern const char *const serviceorigin;  // scheme and host of the version and model service
+extern const char *const siteorigin;     // scheme and host of the web site with the download page
+
+}  // namespace vorbix

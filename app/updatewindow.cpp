@@ -1,0 +1,47 @@
+// The update window's layout and the download button's handler.
+#include "app/updatewindow.h"
+
+#include "app/version.h"
+#include "app/origins.h"
+#include "platform/shell.h"
+#include "ui/widgets.h"
+
+namespace vorbix {
+
+namespace {
+constexpr const char *outdatedtext = "You are using an outdated version: ";
+constexpr const char *latesttext = "Please update to the latest version: ";
+constexpr const char *downloadpath = "/software/vorbix";
+constexpr const char *downloadlabel = "open dowload page";
+constexpr float buttonindent = 50.0f;
+
+// 8-bit channels, each c turned into (c * 257) / 65535, that is c / 255.
+constexpr float channel(int c) { return static_cast<float>(c * 257) / 65535.0f; }
+constexpr ImVec4 linkcolour(channel(100), channel(100), channel(255), channel(255));
+}  // namespace
+
+std::string downloadaddress() { return std::string(siteorigin) + downloadpath; }
+
+void opendownloadpage()
+{
+    // A failure changes nothing in the window; the next press tries again.
+    shellopen(downloadaddress());
+}
+
+void updatelayout(const std::string &body)
+{
+    const std::string address = downloadaddress();
+    ui::singlelayout([&] {
+        ui::label(std::string(outdatedtext) + std::string(versiontext));
+        ui::label(latesttext + body);
+        ui::spacer(0, 1.0f);
+        ui::textcolour(linkcolour, [&] { ui::label(address); });
+        ui::spacer(0, 1.0f);
+        ui::row([] {
+            ui::spacer(buttonindent, 0);
+            ui::button(downloadlabel, opendownloadpage);
+        });
+    });
+}
+
+}  // namespace vorbix

@@ -1,0 +1,15 @@
+# The widget layer: pure pacing, centring and text pieces; the window and widgets over Dear ImGui and GLFW.
+add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp)
+target_include_directories(vorbix_uicore PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vorbix_uicore PUBLIC vorbix_text)
+
+add_library(vorbix_ui STATIC ui/widgets.cpp ui/window.cpp)
+target_include_directories(vorbix_ui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_look vorbix_platform PkgConfig::IMGUI PkgConfig::GLFW
+                      ${CMAKE_DL_LIBS})
+
+if(VORBIX_TESTS)
+  add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp)
+  target_link_libraries(uicore_test PRIVATE vorbix_uicore PkgConfig::IMGUI GTest::gtest_main)
+  gtest_discover_tests(uicore_test)
+endif()

@@ -1,0 +1,190 @@
+// The program's HTTPS client on libcurl: one easy handle behind a mutex, so connections are kept
+// for reuse across the version request and the model tasks, with a TLS-handshake limit of its own.
+#include "platform/httpclient.h"
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace vorbix {
+namespace {
+
+constexpr long maxredirects = 10;
+constexpr const char *allowedprotocols = "http,https";
+constexpr const char *acceptedencoding = "gzip";
+
+using steadyclock = std::chrono::steady_clock;
+
+// libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP and TLS together).
+// A connection being set up is followed from its sockets: the clock starts once one of them is
+// connected and stops when libcurl is about to send the request, which it also signals on reused
+// connections, so a reused or finished connection never trips it.
+struct Handshake {
+    std::set<curl_socket_t> sockets;  // opened for the connection being set up and not yet closed
+    bool pending = false;
+    std::optional<steadyclock::time_point> tcpconnected;
+
+    void begin() {
+        sockets.clear();
+        pending = false;
+        tcpconnected.reset();
+    }
+};
+
+// Read errors that can only come once a response is under way: its bytes so far are the answer.
+bool iscutshort(CURLcode code) {
+    switch (code) {
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Curlclient final : public Httpclient {
+public:
+    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()) {
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxredirects);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedprotocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptedencoding);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectseconds);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.wholeseconds);
+        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, limits.idleseconds);
+        if (!limits.cafile.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, limits.cafile.c_str());
+
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onbody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onheader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onopensocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onclosesocket);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onprereq);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onprogress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    }
+
+    // Closes the kept connections through onclosesocket, so it runs while every member still lives.
+    ~Curlclient() override { curl_easy_cleanup(easy); }
+
+    Curlclient(const Curlclient &) = delete;
+    Curlclient &operator=(const Curlclient &) = delete;
+
+    std::optional<std::string> get(const std::string &url) override {
+        std::lock_guard hold(lock);
+        body.clear();
+        headersdone = false;
+        handshake.begin();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        CURLcode code = curl_easy_perform(easy);
+        std::string answer;
+        answer.swap(body);
+        // Failure comes from the result code alone: a status line may have been seen on a failure
+        // (too many redirects ends on the last 302).
+        if (code == CURLE_OK || (iscutshort(code)))
+            return answer;
+        return std::nullopt;
+    }
+
+private:
+    static size_t onbody(char *data, size_t size, size_t count, void *self) {
+        try {
+            static_cast<Curlclient *>(self)->body.append(data, size * count);
+        } catch (...) {
+            return 0;  // out of memory: libcurl ends the transfer with a write error
+        }
+        return size * count;
+    }
+
+    // A header block ends with an empty line; one that follows a 1xx status line is not the answer's,
+    // and its next status line starts the next block.
+    static size_t onheader(char *data, size_t size, size_t count, void *self) {
+        auto *client = static_cast<Curlclient *>(self);
+        std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/"))
+            client->headersdone = false;
+        else if (line == "\r\n" || line == "\n")
+            client->headersdone = true;
+        return size * count;
+    }
+
+    static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address) {
+        auto *client = static_cast<Curlclient *>(self);
+        curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+        if (socket != CURL_SOCKET_BAD) {
+            if (!client->handshake.pending)
+                client->handshake.begin();
+            client->handshake.pending = true;
+            client->handshake.sockets.insert(socket);
+        }
+        return socket;
+    }
+
+    static int onclosesocket(void *self, curl_socket_t socket) {
+        static_cast<Curlclient *>(self)->handshake.sockets.erase(socket);
+        return ::close(socket);
+    }
+
+    static int onprereq(void *self, char *, char *, int, int) {
+        static_cast<Curlclient *>(self)->handshake.begin();
+        return CURL_PREREQFUNC_OK;
+    }
+
+    // libcurl calls this about once a second while a handshake waits, so the limit holds to about 1 s.
+    static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto *client = static_cast<Curlclient *>(self);
+        Handshake &handshake = client->handshake;
+        if (!handshake.pending)
+            return 0;
+        auto now = steadyclock::now();
+        if (!handshake.tcpconnected) {
+            for (curl_socket_t socket : handshake.sockets) {
+                sockaddr_storage peer{};
+                socklen_t length = sizeof peer;
+                if (::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0) {
+                    handshake.tcpconnected = now;
+                    break;
+                }
+            }
+            return 0;
+        }
+        return now - *handshake.tcpconnected >= std::chrono::seconds(client->limits.tlsseconds) ? 1 : 0;
+    }
+
+    const Httplimits limits;
+    std::mutex lock;  // one request at a time on the one handle
+    CURL *easy;
+    std::string body;
+    bool headersdone = false;
+    Handshake handshake;
+};
+
+}  // namespace
+
+std::unique_ptr<Httpclient> makecurlclient(Httplimits limits) {
+    static std::once_flag globalinit;
+    std::call_once(globalinit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return std::make_unique<Curlclient>(limits);
+}
+
+}  // namespace vorbix

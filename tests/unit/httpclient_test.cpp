@@ -1,0 +1,467 @@
+// Tests of the libcurl client against the real stand-in service on 127.0.0.1: answers, failures,
+// redirects, time limits, TLS, keep-alive and concurrent use.
+#include "platform/httpclient.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char **environ;
+
+namespace vorbix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using steadyclock = std::chrono::steady_clock;
+
+constexpr const char *versionpath = "/software/version/vorbix";
+
+class Tempdir {
+public:
+    Tempdir() {
+        std::string pattern = (fs::temp_directory_path() / "httpclient_test.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~Tempdir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    Tempdir(const Tempdir &) = delete;
+    Tempdir &operator=(const Tempdir &) = delete;
+    fs::path path;
+};
+
+std::string readfile(const fs::path &file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A test CA with a server certificate for 127.0.0.1, and a self-signed one that nothing trusts.
+struct Certificates {
+    Tempdir dir;
+    fs::path ca = dir.path / "ca.pem";
+    fs::path servercert = dir.path / "server.pem";
+    fs::path serverkey = dir.path / "server.key";
+    fs::path selfcert = dir.path / "self.pem";
+    fs::path selfkey = dir.path / "self.key";
+
+    Certificates() {
+        std::string d = dir.path.string();
+        std::string ssl = VORBIX_OPENSSL;
+        std::string newkey = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        std::ofstream(dir.path / "ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+        const std::string commands[] = {
+            ssl + " req -x509" + newkey + " -keyout " + d + "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=testca",
+            ssl + " req" + newkey + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1",
+            ssl + " x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -out " +
+                d + "/server.pem -days 2 -extfile " + d + "/ext",
+            ssl + " req -x509" + newkey + " -keyout " + d + "/self.key -out " + d +
+                "/self.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1",
+        };
+        for (const std::string &command : commands)
+            if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+                throw std::runtime_error("openssl failed: " + command);
+    }
+};
+
+// libcurl on its own handle, for the stand-in's control port only.
+std::string control(int port, const std::string &path, const std::string &json = "") {
+    CURL *easy = curl_easy_init();
+    std::string reply;
+    std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 10L);
+    if (path != "/log")
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, json.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char *data, size_t size, size_t count, void *out) {
+        static_cast<std::string *>(out)->append(data, size * count);
+        return size * count;
+    });
+    CURLcode code = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    if (code != CURLE_OK || status != 200)
+        throw std::runtime_error("control " + path + " failed: " + reply);
+    return reply;
+}
+
+struct Logged {
+    std::string path;
+    int connection;
+};
+
+struct Log {
+    std::vector<Logged> requests;
+    int connections = 0;
+    std::string text;  // the whole log as the stand-in gave it, headers included
+};
+
+// The stand-in as a child process, ended by its pid when the test ends.
+class Standin {
+public:
+    explicit Standin(std::vector<std::string> extra = {}) {
+        fs::path ready = dir.path / "ready";
+        std::vector<std::string> args = {VORBIX_PYTHON3, VORBIX_STANDIN, "--port", "0", "--control-port", "0",
+                                         "--ready-file", ready.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char *> argv;
+        for (std::string &arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed)
+            throw std::runtime_error("cannot start the stand-in");
+        for (auto until = steadyclock::now() + 15s; steadyclock::now() < until; std::this_thread::sleep_for(20ms)) {
+            if (fs::exists(ready) &&
+                std::sscanf(readfile(ready).c_str(), "{\"port\": %d, \"controlport\": %d}", &port, &controlport) == 2)
+                return;
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                throw std::runtime_error("the stand-in ended at start");
+            }
+        }
+        throw std::runtime_error("the stand-in did not become ready");
+    }
+    ~Standin() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Standin(const Standin &) = delete;
+    Standin &operator=(const Standin &) = delete;
+
+    std::string url(const std::string &path, const std::string &scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+    void version(const std::string &json) const { control(controlport, "/version", json); }
+    void models(const std::string &json) const { control(controlport, "/models", json); }
+    void tls(const std::string &json) const { control(controlport, "/tls", json); }
+    Log log() const {
+        Log log;
+        log.text = control(controlport, "/log");
+        static const std::regex entry(R"re(\{"path": "([^"]*)", "connection": (\d+))re");
+        for (std::sregex_iterator it(log.text.begin(), log.text.end(), entry), end; it != end; ++it)
+            log.requests.push_back({(*it)[1], std::stoi((*it)[2])});
+        std::smatch count;
+        if (std::regex_search(log.text, count, std::regex(R"re("connections": (\d+))re")))
+            log.connections = std::stoi(count[1]);
+        return log;
+    }
+
+private:
+    Tempdir dir;
+    pid_t pid = 0;
+
+public:
+    int port = 0;
+    int controlport = 0;
+};
+
+double secondssince(steadyclock::time_point start) {
+    return std::chrono::duration<double>(steadyclock::now() - start).count();
+}
+
+// Short limits, so the time-out tests take seconds.
+Httplimits shortlimits() {
+    Httplimits limits;
+    limits.connectseconds = 20;
+    limits.tlsseconds = 1;
+    limits.wholeseconds = 20;
+    return limits;
+}
+
+class Httpclienttest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The rig must not route loopback requests through a proxy of the machine.
+        for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                                 "no_proxy", "NO_PROXY"})
+            unsetenv(name);
+    }
+};
+
+TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
+    Standin standin;
+    auto client = makecurlclient();
+    const struct {
+        const char *answer;
+        std::string body;
+    } cases[] = {
+        {R"({"body": "2.2"})", "2.2"},
+        {R"({"body": "2.2\n"})", "2.2\n"},
+        {R"({"body": ""})", ""},
+        {R"({"body": "2.2", "status": 404})", "2.2"},
+        {R"({"body": "<html>server error</html>", "status": 500})", "<html>server error</html>"},
+        {R"({"base64": "/wAx"})", std::string("\xff\0" "1", 3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        standin.version(c.answer);
+        EXPECT_EQ(client->get(standin.url(versionpath)), std::optional(c.body));
+    }
+}
+
+TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip) {
+    Standin standin;
+    auto client = makecurlclient();
+    standin.models(R"({"script": [{"body": "gathered gzip words", "gzip": true}]})");
+    EXPECT_EQ(client->get(standin.url("/ai/oru/__hello_world")), "gathered gzip words");
+    Log log = standin.log();
+    ASSERT_EQ(log.requests.size(), 1u);
+    EXPECT_EQ(log.requests[0].path, "/ai/oru/__hello_world");
+    std::regex header(R"re(\["([^"]*)", "([^"]*)"\])re");
+    std::set<std::string> names;
+    for (std::sregex_iterator it(log.text.begin(), log.text.end(), header), end; it != end; ++it) {
+        names.insert((*it)[1]);
+        if ((*it)[1] == "Accept-Encoding") {
+            EXPECT_EQ((*it)[2], "gzip");
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Host", "Accept", "Accept-Encoding"}));
+}
+
+TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
+    Standin standin;
+    auto client = makecurlclient();
+    standin.version(R"({"body": "2.2", "redirect": 10})");
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    EXPECT_EQ(standin.log().requests.size(), 11u);
+
+    for (const char *answer : {R"({"body": "2.2", "redirect": 11})", R"({"body": "2.2", "redirect": "endless"})"}) {
+        SCOPED_TRACE(answer);
+        control(standin.controlport, "/reset");
+        standin.version(answer);
+        EXPECT_EQ(client->get(standin.url(versionpath)), std::nullopt);
+        EXPECT_EQ(standin.log().requests.size(), 11u);  // the first request and ten followed hops
+    }
+}
+
+TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
+    Standin standin;
+    auto client = makecurlclient();
+    int unused;
+    {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        unused = ntohs(address.sin_port);
+        close(probe);
+    }
+    const struct {
+        const char *what;
+        const char *answer;
+        std::string url;
+    } cases[] = {
+        {"nothing listening", "", "http://127.0.0.1:" + std::to_string(unused) + versionpath},
+        {"a protocol other than http and https", "", "ftp://127.0.0.1:" + std::to_string(standin.port) + "/"},
+        {"a redirect to another protocol", R"({"status": 302, "headers": {"Location": "ftp://127.0.0.1:1/x"}})",
+         standin.url(versionpath)},
+        {"a connection dropped unanswered", R"({"drop": true})", standin.url(versionpath)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.answer)
+            standin.version(c.answer);
+        EXPECT_EQ(client->get(c.url), std::nullopt);
+    }
+}
+
+TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
+    Standin standin;
+    auto client = makecurlclient();
+    standin.models(R"({"script": ["first", {"drop": true}, "third"]})");
+    EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b")), "first");
+    EXPECT_EQ(client->get(standin.url("/ai/oru/_a_b_first")), std::nullopt);
+    EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b")), "third");
+    Log log = standin.log();
+    // libcurl retried the dropped request once on a fresh connection; that was dropped too.
+    ASSERT_EQ(log.requests.size(), 4u);
+    EXPECT_EQ(log.requests[1].connection, log.requests[0].connection);
+    EXPECT_NE(log.requests[2].connection, log.requests[1].connection);
+    EXPECT_EQ(log.requests[2].path, log.requests[1].path);
+    EXPECT_EQ(log.connections, 3);
+}
+
+TEST_F(Httpclienttest, ReadErrorAfterTheHeadersKeepsTheBytesRead) {
+    Standin standin;
+    auto client = makecurlclient();
+    const struct {
+        const char *answer;
+        std::string body;
+    } cases[] = {
+        {R"({"body": "hello world", "cut": 5})", "hello"},
+        {R"({"body": "2.2 and more", "cut": 3})", "2.2"},
+        {R"({"body": "hello world", "cut": 0})", ""},
+        {R"({"body": "not gzip at all", "headers": {"Content-Encoding": "gzip"}})", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        standin.version(c.answer);
+        EXPECT_EQ(client->get(standin.url(versionpath)), std::optional(c.body));
+    }
+}
+
+TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
+    Standin standin;
+    auto client = makecurlclient();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    Log log = standin.log();
+    EXPECT_EQ(log.connections, 1);
+    ASSERT_EQ(log.requests.size(), 5u);
+    for (const Logged &request : log.requests)
+        EXPECT_EQ(request.connection, log.requests[0].connection);
+}
+
+TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
+    Standin standin;
+    Httplimits limits;
+    limits.idleseconds = 1;
+    auto client = makecurlclient(limits);
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    EXPECT_EQ(standin.log().connections, 2);
+}
+
+TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit) {
+    Standin standin;
+    Httplimits limits = shortlimits();
+    limits.wholeseconds = 2;
+    auto client = makecurlclient(limits);
+    standin.version(R"({"hang": true})");
+    auto start = steadyclock::now();
+    EXPECT_EQ(client->get(standin.url(versionpath)), std::nullopt);
+    EXPECT_GE(secondssince(start), 1.5);
+    EXPECT_LT(secondssince(start), 12.0);
+}
+
+TEST_F(Httpclienttest, ProxyComesFromTheEnvironment) {
+    Standin standin;
+    auto client = makecurlclient();
+    // The stand-in serves an absolute-form request by its path, so it can play the proxy.
+    setenv("http_proxy", standin.url("").c_str(), 1);
+    EXPECT_EQ(client->get(std::string("http://vorbix.invalid") + versionpath), "2.2");
+    unsetenv("http_proxy");
+    ASSERT_EQ(standin.log().requests.size(), 1u);
+    EXPECT_EQ(standin.log().requests[0].path, versionpath);
+}
+
+TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads) {
+    Standin standin;
+    auto client = makecurlclient();
+    // The default answer is the word after the context's last word in the stand-in's text.
+    const std::vector<std::string> words = {"softly", "the", "river", "carried", "every", "fallen", "leaf", "past"};
+    standin.models(R"({"endafter": 1000})");
+    constexpr int threads = 6;
+    constexpr int rounds = 5;
+    std::vector<std::vector<std::optional<std::string>>> answers(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int r = 0; r < rounds; ++r)
+                answers[t].push_back(client->get(standin.url("/ai/vusk/_x_" + words[(t + r) % 7])));
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    for (int t = 0; t < threads; ++t)
+        for (int r = 0; r < rounds; ++r)
+            EXPECT_EQ(answers[t][r], words[(t + r) % 7 + 1]) << "thread " << t << " round " << r;
+    EXPECT_EQ(standin.log().requests.size(), size_t(threads * rounds));
+}
+
+class Httpstest : public Httpclienttest {
+protected:
+    static void SetUpTestSuite() { certificates = new Certificates; }
+    static void TearDownTestSuite() {
+        delete certificates;
+        certificates = nullptr;
+    }
+    static Certificates *certificates;
+
+    Httplimits trusting() const {
+        Httplimits limits = shortlimits();
+        limits.cafile = certificates->ca.string();
+        return limits;
+    }
+};
+
+Certificates *Httpstest::certificates = nullptr;
+
+TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate) {
+    Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
+    auto client = makecurlclient(trusting());
+    EXPECT_EQ(client->get(standin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(client->get(standin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(standin.log().connections, 1);
+}
+
+TEST_F(Httpstest, UntrustedCertificateFails) {
+    Standin standin({"--tls", certificates->selfcert.string(), certificates->selfkey.string()});
+    for (const std::string &cafile : {std::string(), certificates->ca.string()}) {
+        SCOPED_TRACE(cafile.empty() ? "system roots" : "the test CA");
+        Httplimits limits = shortlimits();
+        limits.cafile = cafile;
+        EXPECT_EQ(makecurlclient(limits)->get(standin.url(versionpath, "https")), std::nullopt);
+    }
+    // The server's certificate is refused before any request is sent.
+    EXPECT_TRUE(standin.log().requests.empty());
+}
+
+TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit) {
+    Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
+    standin.tls(R"({"handshake": "stall"})");
+    auto client = makecurlclient(trusting());  // 1 s for TLS, 20 s for the connect and the whole request
+    auto start = steadyclock::now();
+    EXPECT_EQ(client->get(standin.url(versionpath, "https")), std::nullopt);
+    EXPECT_GE(secondssince(start), 0.9);
+    EXPECT_LT(secondssince(start), 10.0);
+}
+
+TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
+    Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
+    auto client = makecurlclient(trusting());
+    // On a fresh connection, then on the kept one: each waits three times the TLS limit.
+    standin.models(R"({"script": [{"body": "softly", "delay": 3}, {"body": "the", "delay": 3}]})");
+    EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b", "https")), "softly");
+    EXPECT_EQ(client->get(standin.url("/ai/oru/_a_b_softly", "https")), "the");
+    EXPECT_EQ(standin.log().connections, 1);
+}
+
+}  // namespace
+}  // namespace vorbix
