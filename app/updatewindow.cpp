@@ -17,7 +17,7 @@ constexpr float buttonindent = 50.0f;
 
 // 8-bit channels, each c turned into (c * 257) / 65535, that is c / 255.
 constexpr float channel(int c) { return static_cast<float>(c * 257) / 65535.0f; }
-constexpr ImVec4 linkcolour(channel(100), channel(100), channel(255), channel(255));
+const ImVec4 linkcolour(channel(100), channel(100), channel(255), channel(255));
 }  // namespace
 
 std::string downloadaddress() { return std::string(siteorigin) + downloadpath; }

@@ -32,14 +32,14 @@ struct Handshake {
     bool pending = false;
     std::optional<steadyclock::time_point> tcpconnected;
 
-    void begin() {
+    void clear() {
         sockets.clear();
         pending = false;
         tcpconnected.reset();
     }
 };
 
-// Read errors that can only come once a response is under way: its bytes so far are the answer.
+// Read errors that break a response off; once its headers were complete, its bytes so far are the answer.
 bool iscutshort(CURLcode code) {
     switch (code) {
     case CURLE_PARTIAL_FILE:
@@ -94,14 +94,14 @@ public:
         std::lock_guard hold(lock);
         body.clear();
         headersdone = false;
-        handshake.begin();
+        handshake.clear();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         CURLcode code = curl_easy_perform(easy);
         std::string answer;
         answer.swap(body);
-        // Failure comes from the result code alone: a status line may have been seen on a failure
-        // (too many redirects ends on the last 302).
-        if (code == CURLE_OK || (iscutshort(code)))
+        // Decided by the result code, not the status: too many redirects fails though it ends on a 302,
+        // and a response broken off after its headers keeps the bytes read.
+        if (code == CURLE_OK || (iscutshort(code) && headersdone))
             return answer;
         return std::nullopt;
     }
@@ -133,7 +133,7 @@ private:
         curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
         if (socket != CURL_SOCKET_BAD) {
             if (!client->handshake.pending)
-                client->handshake.begin();
+                client->handshake.clear();
             client->handshake.pending = true;
             client->handshake.sockets.insert(socket);
         }
@@ -146,11 +146,11 @@ private:
     }
 
     static int onprereq(void *self, char *, char *, int, int) {
-        static_cast<Curlclient *>(self)->handshake.begin();
+        static_cast<Curlclient *>(self)->handshake.clear();
         return CURL_PREREQFUNC_OK;
     }
 
-    // libcurl calls this about once a second while a handshake waits, so the limit holds to about 1 s.
+    // libcurl calls this at least once a second while a handshake waits, so the limit holds to a second or two.
     static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto *client = static_cast<Curlclient *>(self);
         Handshake &handshake = client->handshake;

@@ -29,7 +29,7 @@ bool shellopen(const std::string &address)
     pid_t child = 0;
     if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return false;
     try {
-        (void)reap;
+        std::thread(reap, child).detach();
     } catch (const std::system_error &) {
         // Without a thread the opener is reaped only at exit; the request itself was handed over.
     }

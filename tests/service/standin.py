@@ -36,6 +36,7 @@ short for {"body": S}. Every field is optional:
                connection, the client's silent retry on a fresh connection is dropped too
     cut        send only this many bytes of the (encoded) body, then close; Content-Length stays full
     redirect   n: answer with n 302 hops (relative Location) before the answer; "endless": never stop
+    raw        send exactly this text (UTF-8) in place of a response, then close: a malformed reply
 
 Control port (plain HTTP, JSON bodies, every answer is JSON):
     POST /version   an answer object: every later version request gets it
@@ -259,6 +260,11 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         return answer
 
     def answer(self, answer):
+        if "raw" in answer:
+            self.wfile.write(str(answer["raw"]).encode("utf-8"))
+            self.wfile.flush()
+            self.drop()
+            return
         body = bodybytes(answer)
         if answer.get("gzip"):
             body = gzip.compress(body)

@@ -292,6 +292,9 @@ TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
         {"a redirect to another protocol", R"({"status": 302, "headers": {"Location": "ftp://127.0.0.1:1/x"}})",
          standin.url(versionpath)},
         {"a connection dropped unanswered", R"({"drop": true})", standin.url(versionpath)},
+        {"a reply that is not HTTP", R"({"raw": "garbage\r\n\r\n"})", standin.url(versionpath)},
+        {"a connection closed inside the headers", R"({"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"})",
+         standin.url(versionpath)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

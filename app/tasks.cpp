@@ -1,0 +1,121 @@
+// The background tasks: askmodel types the input and the model's answers, clearoutput erases the
+// output from its end, stoploop asks the running task to end; starttask runs one on its own thread.
+#include "app/tasks.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app/context.h"
+#include "app/utf8.h"
+
+namespace vorbix {
+
+namespace {
+
+constexpr int echopause = 40;         // ms after each echoed character of the input
+constexpr int cyclelimit = 30;        // requests per task, at most
+constexpr std::size_t answerspan = 250;  // ms over which an answer's bytes are spread, rounded down per character
+constexpr std::string_view answerblank = " ";
+constexpr std::string_view failuremessage = "HTTP connection error.";
+constexpr std::string_view errormarker = "ERROR";
+constexpr std::string_view endanswer = "END";
+constexpr int clearpause = 20;        // ms after each removed character
+
+// Types text one decoded character at a time, so bad bytes reach the output as U+FFFD; a stop
+// seen before a character leaves the rest untyped.
+void type(const Taskenv &env, std::string_view text, int delay)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (env.state.stopping())
+            return;
+        const utf8::Step step = utf8::next(text, pos);
+        env.state.appendoutput(utf8::encode(step.codepoint));
+        env.redraw();
+        if (delay > 0)
+            env.pause(delay);
+        pos += step.length;
+    }
+}
+
+int answerdelay(std::string_view answer)
+{
+    return answer.empty() ? 0 : static_cast<int>(answerspan / answer.size());
+}
+
+bool lastanswer(std::string_view answer)
+{
+    return answer.find(errormarker) != std::string_view::npos || answer == endanswer;
+}
+
+}  // namespace
+
+void askmodel(const Taskenv &env, std::string input, std::string model)
+{
+    State &state = env.state;
+    if (!state.takebusy())
+        return;
+    Context context = makecontext(input);
+    // Only now: a stop requested before this task held the flag is not meant for it.
+    state.clearstop();
+    state.replaceoutput("");
+    // A stop seen here ends the task at the check before the first request.
+    type(env, input, echopause);
+
+    for (int cycle = 0; cycle < cyclelimit && !state.stopping(); ++cycle) {
+        if (blankcontext(context, model))
+            break;
+        const std::optional<std::string> answer = env.http.get(env.origin + requestpath(context, model));
+        if (!answer) {
+            state.replaceoutput(std::string(failuremessage));
+            // The flags are free before the frame that shows the message, so a click there works.
+            state.endtask();
+            env.redraw();
+            return;
+        }
+        context = shiftcontext(context, *answer);
+        state.appendoutput(answerblank);
+        // The end test also runs when the typing was left at a stop.
+        type(env, *answer, answerdelay(*answer));
+        if (lastanswer(*answer))
+            break;
+    }
+    state.endtask();
+}
+
+void clearoutput(const Taskenv &env)
+{
+    State &state = env.state;
+    if (!state.takebusy())
+        return;
+    // The stop flag is deliberately left as found: a stop requested while idle makes this Clear remove nothing.
+    const std::size_t characters = utf8::count(state.copyoutput());
+    for (std::size_t step = 0; step < characters && !state.stopping(); ++step) {
+        if (!state.shortenoutput())
+            break;
+        env.redraw();
+        env.pause(clearpause);
+    }
+    state.endtask();
+}
+
+void stoploop(const Taskenv &env)
+{
+    env.state.requeststop();
+}
+
+bool starttask(std::function<void()> body)
+{
+    try {
+        // Nothing joins a task: the program may exit while one still waits or types.
+        std::thread(std::move(body)).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
+}  // namespace vorbix
