@@ -125,8 +125,8 @@ TEST_F(Layout, UpdateWindowShowsTheBodyAsItStands)
         frame([&] { updatelayout(body); });
         return contentheight();
     };
-    float line = ImGui::GetTextLineHeight();
     float plain = heightof("2.3");
+    float line = ImGui::GetTextLineHeight();
     EXPECT_FLOAT_EQ(heightof(""), plain);
     EXPECT_FLOAT_EQ(heightof("2.2\n"), plain) << "a final line feed adds no line";
     EXPECT_FLOAT_EQ(heightof("2.3\r\n2.4\r\n"), plain + line) << "carriage returns draw nothing";

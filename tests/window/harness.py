@@ -389,7 +389,7 @@ class Program:
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def screenshot(self):
-        return Image.fromppm(self.display.x("import", "-window", str(self.id), "ppm:-", timeout=20))
+        return Image.fromppm(self.display.x("import", "-window", str(self.id), "-depth", "8", "ppm:-", timeout=20))
 
     def drawn(self, timeout=10):
         """Waits for a frame to show the theme's background, and gives that screenshot."""
