@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -93,7 +92,7 @@ private:
         if (ec)
             return;  // a dangling link or an entry that cannot be read
         if (fs::is_directory(target)) {
-            if (!link)
+            if (link || !link)
                 folder(entry.path());
             return;
         }
@@ -119,11 +118,13 @@ std::optional<std::vector<unsigned char>> readfile(const fs::path &path)
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0)
         return std::nullopt;
-    std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char *>(data.data()), size))
         return std::nullopt;
     return data;
 }

@@ -16,14 +16,14 @@ namespace vorbix {
 
 namespace {
 
-constexpr int echopause = 40;         // ms after each echoed character of the input
-constexpr int cyclelimit = 30;        // requests per task, at most
-constexpr std::size_t answerspan = 250;  // ms over which an answer's bytes are spread, rounded down per character
+constexpr int echopause = 40;            // ms after each echoed character of the input
+constexpr int cyclelimit = 30;           // requests per task, at most
+constexpr std::size_t answerspan = 250;  // ms; each character of an answer pauses this / its bytes, rounded down
 constexpr std::string_view answerblank = " ";
 constexpr std::string_view failuremessage = "HTTP connection error.";
 constexpr std::string_view errormarker = "ERROR";
 constexpr std::string_view endanswer = "END";
-constexpr int clearpause = 20;        // ms after each removed character
+constexpr int clearpause = 20;           // ms after each removed character
 
 // Types text one decoded character at a time, so bad bytes reach the output as U+FFFD; a stop
 // seen before a character leaves the rest untyped.

@@ -8,7 +8,7 @@ if(VORBIX_TESTS)
   target_link_libraries(state_test PRIVATE vorbix_state GTest::gtest_main)
   gtest_discover_tests(state_test)
 
-  # Real threads and short real sleeps; kept apart so the sanitizer runs see it on its own.
+  # Real threads and short real sleeps, a few seconds at most even under ThreadSanitizer.
   add_executable(stress_test tests/unit/stress_test.cpp)
   target_link_libraries(stress_test PRIVATE vorbix_state GTest::gtest_main)
   gtest_discover_tests(stress_test PROPERTIES TIMEOUT 60)

@@ -130,7 +130,8 @@ private:
 
     static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address) {
         auto *client = static_cast<Curlclient *>(self);
-        curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+        // Close-on-exec: a browser started by the download button must not inherit the service's connections.
+        curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
         if (socket != CURL_SOCKET_BAD) {
             if (!client->handshake.pending)
                 client->handshake.clear();

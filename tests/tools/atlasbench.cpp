@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "app/look.h"
 #include "app/utf8.h"
@@ -20,7 +20,10 @@ constexpr int runs = 5;
 Fontfile font(const char *stem, const char *path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {stem, path, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    return {stem, path, {text.begin(), text.end()}};
 }
 
 struct Figures {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,10 @@ namespace {
 Fontfile font(const char *stem, const char *path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {stem, path, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    return {stem, path, {text.begin(), text.end()}};
 }
 
 constexpr ImWchar eacute = 0xE9, uumlaut = 0xFC, zhong = 0x4E2D, wen = 0x6587;

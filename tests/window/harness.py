@@ -9,6 +9,7 @@ Every start takes a unittest.TestCase and registers its own clean-up on it, so p
 and temporary folders removed even when the test fails.
 """
 
+import ctypes
 import json
 import os
 import select
@@ -32,6 +33,8 @@ FONTS = {
     "Calibri.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "MSYH.ttc": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 }
+
+PR_SET_PDEATHSIG = 1
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -65,6 +68,16 @@ def waitfor(predicate, timeout, interval=0.05, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(interval)
+
+
+def tiedtous():
+    """In a child before exec: it gets SIGKILL if the test process dies without cleaning up."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start(command, **options):
+    """Starts a child in a session of its own, so it and what it starts can be ended together."""
+    return subprocess.Popen(command, start_new_session=True, preexec_fn=tiedtous, **options)
 
 
 def killgroup(proc, grace=2.0):
@@ -114,10 +127,9 @@ class Display:
     def __init__(self, case, dpi=None):
         readfd, writefd = os.pipe()
         # -noreset: without it the server resets when xrdb disconnects, and Xft.dpi is lost.
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.proc = start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % SCREEN,
+                           "-nolisten", "tcp", "-noreset"],
+                          pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writefd)
         case.addCleanup(killgroup, self.proc)
         with os.fdopen(readfd, "rb", buffering=0) as pipe:
@@ -159,8 +171,8 @@ class Service:
         command = [sys.executable, tool("STANDIN"), "--port", str(port), "--control-port", "0"]
         if tls:
             command += ["--tls"] + list(tls)
-        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
-                                     env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
+        self.proc = start(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
         case.addCleanup(self.proc.stderr.close)
         case.addCleanup(self.proc.stdout.close)
         case.addCleanup(killgroup, self.proc)
@@ -262,20 +274,20 @@ def near(pixel, colour, tolerance):
 def buttons(image, top=0, minwidth=12):
     """Frames of the buttons in a screenshot of the window, as (x0, y0, x1, y1), left to right.
 
-    A button is drawn in the button colour with its label inside its frame padding, so the rows just
-    inside its top and bottom edge hold one unbroken run of that colour per button. The input field
-    has the same colour but is one long run above the buttons; only rows below top are searched."""
+    Buttons share one row and the button colour, and their labels leave the rows just inside the top
+    edge to that colour alone: the first row below top that holds runs of it has one per button. A
+    button ends at the first row with none of its colour left between the run's ends. The input
+    field has the same colour, so callers search below it."""
     for y in range(top, image.height):
         spans = image.runs(y, FRAMEBG, minlength=minwidth)
-        if len(spans) >= 2:
+        if spans:
             break
     else:
         return []
     boxes = []
     for x0, x1 in spans:
-        column = x0 + 1
         y1 = y
-        while y1 < image.height and near(image.pixel(column, y1), FRAMEBG, 3):
+        while y1 < image.height and any(near(image.pixel(x, y1), FRAMEBG, 3) for x in range(x0, x1)):
             y1 += 1
         boxes.append((x0, y, x1, y1))
     return boxes
@@ -340,9 +352,8 @@ class Program:
         environment.update(env or {})
         self.errfile = open(os.path.join(root, "stderr"), "w+b")
         case.addCleanup(self.errfile.close)
-        self.proc = subprocess.Popen([binary or tool("VORBIX")], env=environment, cwd=workdir,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.errfile,
-                                     start_new_session=True)
+        self.proc = start([binary or tool("VORBIX")], env=environment, cwd=workdir,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.errfile)
         case.addCleanup(killgroup, self.proc)
         self.id = None
 
@@ -356,9 +367,8 @@ class Program:
 
     def window(self, timeout=20):
         """Id of the program's window, once it is shown; fails at once if the program ends first."""
-        search = subprocess.Popen(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE],
-                                  env=self.display.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                  start_new_session=True)
+        search = start(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE],
+                       env=self.display.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
             deadline = time.monotonic() + timeout
             while search.poll() is None:

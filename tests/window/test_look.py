@@ -33,12 +33,15 @@ class Look(unittest.TestCase):
 
     def test_update_window_link_has_its_own_colour(self):
         program, shot = self.start("2.3")
-        linkpixels = [p for p in shot.region((0, 0, shot.width, shot.height)) if harness.near(p, LINKCOLOUR, 8)]
-        self.assertGreater(len(linkpixels), 20)
-        text = harness.ocr(shot, (0, 0, shot.width, shot.height // 2 + 20))
+        rows = [y for y in range(shot.height)
+                if any(harness.near(shot.pixel(x, y), LINKCOLOUR, 8) for x in range(shot.width))]
+        self.assertTrue(rows, "no pixel in the link colour")
+        # One line of text in the link colour, the address: the window cuts it at its right edge.
+        self.assertLess(rows[-1] - rows[0], 24)
+        text = harness.ocr(shot, (0, rows[0] - 3, shot.width, rows[-1] + 4)).replace(" ", "")
         address = harness.origin("SITE_ORIGIN")[0] + "/software/vorbix"
-        self.assertIn(address.split("//")[1], text.replace(" ", ""))
-
+        self.assertTrue(text and address.startswith(text[:20]), text)
+        self.assertGreaterEqual(len(text), 20, text)
 
 if __name__ == "__main__":
     unittest.main()
