@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -62,17 +63,19 @@ public:
         fs::directory_iterator it(dir, ec);
         if (ec)
             return;
-        std::vector<fs::directory_entry> entries;
+        struct Named {
+            std::string name;
+            fs::directory_entry entry;
+        };
+        std::vector<Named> entries;
         for (fs::directory_iterator end; it != end; it.increment(ec)) {
             if (ec)
                 break;
-            entries.push_back(*it);
+            entries.push_back({bytes(it->path().filename()), *it});
         }
-        std::sort(entries.begin(), entries.end(), [](const fs::directory_entry &a, const fs::directory_entry &b) {
-            return bytes(a.path().filename()) < bytes(b.path().filename());
-        });
-        for (const fs::directory_entry &entry : entries) {
-            visit(entry);
+        std::sort(entries.begin(), entries.end(), [](const Named &a, const Named &b) { return a.name < b.name; });
+        for (const Named &named : entries) {
+            visit(named.name, named.entry);
             if (exact)
                 return;
         }
@@ -82,7 +85,7 @@ private:
     std::string stem;  // lower case
     Best &best;
 
-    void visit(const fs::directory_entry &entry)
+    void visit(const std::string &filename, const fs::directory_entry &entry)
     {
         std::error_code ec;
         bool link = entry.is_symlink(ec);
@@ -92,11 +95,11 @@ private:
         if (ec)
             return;  // a dangling link or an entry that cannot be read
         if (fs::is_directory(target)) {
-            if (link || !link)
+            if (!link)
                 folder(entry.path());
             return;
         }
-        std::string name = lower(bytes(entry.path().filename()));
+        std::string name = lower(filename);
         if (!fontname(name))
             return;
         if (name == stem) {

@@ -21,21 +21,20 @@ void buildatlas(ImFontAtlas &atlas, const std::vector<Fontfile> &fonts, ui::Glyp
 {
     atlas.Clear();
     atlasranges = glyphs.ranges();
-    bool added = false;
+    // Every font in the list was checked to load, so the first one is the base font.
     for (const Fontfile &font : fonts) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // it copies them: the font list keeps and frees its own
         config.OversampleH = oversampleh;
         config.OversampleV = oversamplev;
         config.RasterizerMultiply = rasterizermultiply;
-        config.MergeMode = added;  // later fonts supply only the glyphs the ones before them lack
+        config.MergeMode = &font != &fonts.front();  // supplies only the glyphs the fonts before it lack
         // Only read, though the interface wants them writable.
         void *data = const_cast<unsigned char *>(font.data.data());
-        if (atlas.AddFontFromMemoryTTF(data, static_cast<int>(font.data.size()), fontsize * scale, &config,
-                                       atlasranges.data()))
-            added = true;
+        atlas.AddFontFromMemoryTTF(data, static_cast<int>(font.data.size()), fontsize * scale, &config,
+                                   atlasranges.data());
     }
-    if (!added)
+    if (fonts.empty())
         atlas.AddFontDefault();  // at its own size, whatever the scale
     unsigned char *pixels = nullptr;
     int width = 0, height = 0;

@@ -12,7 +12,7 @@ if(VORBIX_TESTS)
   target_link_libraries(look_test PRIVATE vorbix_look GTest::gtest_main)
   target_compile_definitions(look_test PRIVATE VORBIX_LATINFONT="${VORBIX_LATINFONT}"
                              VORBIX_CJKFONT="${VORBIX_CJKFONT}")
-  gtest_discover_tests(look_test)
+  gtest_discover_tests(look_test PROPERTIES TIMEOUT 60)
 
   # Rebuild time and texture size of the atlas; a tool to run by hand, not a test.
   add_executable(atlasbench tests/tools/atlasbench.cpp)

@@ -159,7 +159,13 @@ class Display:
         return [int(w) for w in done.stdout.split()]
 
     def pointer(self, x, y):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        # Not "mousemove --sync", which waits for ever when the pointer is already there.
+        self.x("xdotool", "mousemove", str(x), str(y))
+
+        def arrived():
+            where = dict(f.split(":") for f in self.x("xdotool", "getmouselocation").decode().split())
+            return (int(where["x"]), int(where["y"])) == (x, y)
+        waitfor(arrived, 5, what="the pointer to reach %d,%d" % (x, y))
 
 
 class Service:

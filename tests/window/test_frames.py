@@ -43,8 +43,9 @@ class Frames(unittest.TestCase):
         before = len(self.frames())
         tapped = time.monotonic_ns()
         self.display.x(harness.tool("XKEYTAP"), "a")
-        after = self.settle()
-        new = after[before:]
+        # Quiet for a second counted from the tap, not from the frames before it.
+        time.sleep(1.0)
+        new = self.settle()[before:]
         self.assertEqual(len(new), 3, [f - tapped for f in new])
         # The three come at the pace of the clock, right after the tap.
         self.assertLess(new[-1] - tapped, 1.0 * SECOND)
