@@ -47,6 +47,9 @@ struct WalkCase {
     std::vector<Character> expected;
 };
 
+// The case's name is in the test's name already; gtest's byte dump of the case would only clutter it.
+void PrintTo(const WalkCase &c, std::ostream *out) { *out << c.name; }
+
 const std::vector<WalkCase> walkcases = {
     {"empty", "", {}},
     {"ascii", "Az", {{'A', 1}, {'z', 1}}},
