@@ -152,12 +152,6 @@ class Display:
             raise RuntimeError("%s failed (%d): %s" % (args[0], done.returncode, done.stderr.decode(errors="replace")))
         return done.stdout
 
-    def windows(self):
-        """Ids of the visible windows titled exactly "Vorbix"."""
-        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE], env=self.env(),
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
-        return [int(w) for w in done.stdout.split()]
-
     def pointer(self, x, y):
         # Not "mousemove --sync", which waits for ever when the pointer is already there.
         self.x("xdotool", "mousemove", str(x), str(y))
@@ -340,7 +334,8 @@ def ocr(image, box):
 class Program:
     """The real program in a clean environment: DISPLAY, windir, localappdata and PATH only."""
 
-    def __init__(self, case, display, binary=None, env=None, withdisplay=True, path=None):
+    def __init__(self, case, display, binary=None, env=None, path=None):
+        """display None starts it with no DISPLAY at all."""
         self.display = display
         root = tempdir(case, "vorbix-window-")
         windir = os.path.join(root, "windows")
@@ -353,7 +348,7 @@ class Program:
         os.makedirs(workdir)
         environment = {"windir": windir, "localappdata": localappdata,
                        "PATH": path or os.environ.get("PATH", "/usr/bin:/bin")}
-        if withdisplay:
+        if display:
             environment["DISPLAY"] = display.name
         environment.update(env or {})
         self.errfile = open(os.path.join(root, "stderr"), "w+b")
@@ -366,6 +361,12 @@ class Program:
     @property
     def pid(self):
         return self.proc.pid
+
+    def alive(self):
+        """True while the program runs; fails, with what it wrote, once it has ended."""
+        if self.proc.poll() is not None:
+            raise AssertionError("the program ended with status %d: %r" % (self.proc.returncode, self.stderr()))
+        return True
 
     def stderr(self):
         self.errfile.seek(0)

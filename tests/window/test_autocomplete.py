@@ -1,9 +1,11 @@
 # The autocomplete window driven like a user with xdotool against a scripted stand-in: requests,
-# what the output area shows, Clear, Stop, one connection for a whole task, closing mid-request.
+# what the output area shows, Clear, Stop, one connection for a whole task, answers that must not
+# abort it, closing mid-request.
 import time
 import unittest
 
 import harness
+
 
 class Autocomplete(unittest.TestCase):
     def setUp(self):
@@ -30,12 +32,14 @@ class Autocomplete(unittest.TestCase):
         return harness.ocr(self.program.screenshot(), self.layout.output)
 
     def outputshows(self, expected, timeout=15):
-        return harness.waitfor(lambda: expected in self.output(), timeout, interval=0.2,
-                               what="the output area to show %r" % expected)
+        return harness.waitfor(lambda: self.program.alive() and expected in self.output(), timeout,
+                               interval=0.2, what="the output area to show %r" % expected)
 
     def requests(self, count, timeout=15):
-        return harness.waitfor(lambda: len(self.service.paths()) >= count and self.service.paths(), timeout,
-                               what="%d model requests" % count)
+        def arrived():
+            paths = self.program.alive() and self.service.paths()
+            return len(paths) >= count and paths
+        return harness.waitfor(arrived, timeout, what="%d model requests" % count)
 
     def outputblank(self):
         shot = self.program.screenshot()
@@ -103,7 +107,23 @@ class Autocomplete(unittest.TestCase):
         self.assertEqual(len({r["connection"] for r in model}), 1)
         # One for the version request at most, one for the whole task.
         self.assertLessEqual(log["connections"], 2)
-        self.assertIsNone(self.program.proc.poll())
+        self.program.alive()
+
+    def test_answers_dear_imgui_could_abort_on_leave_it_running(self):
+        # A 20,000-letter word, a NUL byte, a character beyond U+FFFF, then a paste from an empty
+        # clipboard: Dear ImGui, built with assertions, aborts on the first two if they reach it whole.
+        nul = {"base64": "YWIAY2Q="}  # "ab\0cd"
+        self.start({"scripts": {"oru": ["a" * 20000, nul, "\U0001F600", "END"]}})
+        self.enter("hello")
+        self.press("oru")
+        self.requests(4, timeout=30)
+        time.sleep(1.0)
+        self.program.click(*harness.centre(self.layout.field))
+        self.display.x("xdotool", "key", "ctrl+v")
+        time.sleep(0.5)
+        self.program.alive()
+        self.program.close()
+        self.assertEqual(self.program.wait(2), 0)
 
     def test_close_while_a_request_is_pending(self):
         self.start({"scripts": {"oru": [{"hang": True}]}})

@@ -27,9 +27,9 @@ class Look(unittest.TestCase):
         program, shot = self.start({"drop": True})
         self.assertEqual((shot.width, shot.height), (210, 75))
         first = harness.ocr(shot, (0, 0, shot.width, 30))
-        self.assertIn("Error connecting to server", first)
+        self.assertIn("Error connecting to server.", first)
         rest = harness.ocr(shot, (0, 28, shot.width, shot.height))
-        self.assertIn("Please check your", rest)
+        self.assertIn("Please check your internet connection", rest)
 
     def test_update_window_link_has_its_own_colour(self):
         program, shot = self.start("2.3")

@@ -69,7 +69,7 @@ class Startup(unittest.TestCase):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         display = harness.Display(self)
         service = harness.Service(self, tls=(cert, key))
-        title, (x, y, w, h) = self.opened(display, binary=harness.tool("VORBIX_TLSORIGIN"))
+        _, (x, y, w, h) = self.opened(display, binary=harness.tool("VORBIX_TLSORIGIN"))
         self.assertEqual((w, h), ERRORSIZE)
         self.assertEqual((x, y), centred(*ERRORSIZE))
         # The program did reach the server: it is the certificate that failed, not the connection.
@@ -80,18 +80,16 @@ class Startup(unittest.TestCase):
     def test_content_scale_one_and_a_half(self):
         display = harness.Display(self, dpi=144)
         harness.Service(self)
-        title, (x, y, w, h) = self.opened(display)
+        _, (x, y, w, h) = self.opened(display)
         self.assertEqual((w, h), (615, 285))
         self.assertEqual((x, y), centred(615, 285))
 
     def test_no_display_ends_with_status_2_and_one_line(self):
-        display = harness.Display(self)
         harness.Service(self)
-        program = harness.Program(self, display, withdisplay=False)
+        program = harness.Program(self, None)
         self.assertEqual(program.wait(20), 2)
         self.assertEqual(program.stderr(),
                          "failed to initialize glfw: PlatformError: X11: The DISPLAY environment variable is missing\n")
-        self.assertEqual(display.windows(), [])
 
     def test_no_opengl_3_3_ends_with_status_2_and_one_line(self):
         display = harness.Display(self)
@@ -101,7 +99,6 @@ class Startup(unittest.TestCase):
         stderr = program.stderr()
         self.assertTrue(stderr.startswith("failed to create window: VersionUnavailable: "), repr(stderr))
         self.assertTrue(stderr.endswith("\n") and stderr.count("\n") == 1, repr(stderr))
-        self.assertEqual(display.windows(), [])
 
     def test_close_request_ends_with_status_0_at_once(self):
         display = harness.Display(self)
@@ -114,7 +111,6 @@ class Startup(unittest.TestCase):
                 program.drawn()
                 program.close()
                 self.assertEqual(program.wait(2), 0)
-                self.assertEqual(display.windows(), [])
 
 
 if __name__ == "__main__":

@@ -66,7 +66,7 @@ class Update(unittest.TestCase):
             self.assertEqual(int(parent), self.program.pid)
         # The frame does not wait for the opener, which lingers for 3 s after each record.
         self.assertLess(float(records[1][1]) - float(records[0][1]), 2.0)
-        self.assertIsNone(self.program.proc.poll())
+        self.program.alive()
         # Once the openers have ended, none is left behind as a zombie.
         harness.waitfor(lambda: not self.zombies(), 10, what="the openers to be reaped")
 
