@@ -21,6 +21,9 @@ struct Example {
     bool blank;
 };
 
+// The example's name is in the test's name already; gtest's byte dump of it would only clutter it.
+void PrintTo(const Example &e, std::ostream *out) { *out << e.name; }
+
 Context after(const Example &e)
 {
     Context context = makecontext(e.input);

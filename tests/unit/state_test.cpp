@@ -66,6 +66,13 @@ struct Shortening {
     std::string after;
 };
 
+// Byte values, so a test's name shows which text it shortens.
+void PrintTo(const Shortening &s, std::ostream *out)
+{
+    for (unsigned char c : s.before)
+        *out << std::hex << static_cast<int>(c) << ' ';
+}
+
 class Shorten : public testing::TestWithParam<Shortening> {};
 
 TEST_P(Shorten, RemovesTheLastWholeCharacter)

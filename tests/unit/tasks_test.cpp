@@ -101,6 +101,8 @@ struct Endtest {
     bool ends;
 };
 
+void PrintTo(const Endtest &c, std::ostream *out) { *out << testing::PrintToString(c.answer); }
+
 class Endanswers : public Tasks, public testing::WithParamInterface<Endtest> {};
 
 TEST_P(Endanswers, EndOnlyOnErrorAnywhereOrExactlyEnd)
@@ -175,6 +177,8 @@ struct Pacing {
     int delay;  // 0: no pause at all
 };
 
+void PrintTo(const Pacing &c, std::ostream *out) { *out << c.bytes << " bytes"; }
+
 class Answerpacing : public Tasks, public testing::WithParamInterface<Pacing> {};
 
 TEST_P(Answerpacing, DelayIsTheSpanDividedByTheBytesRoundedDown)
@@ -196,6 +200,8 @@ struct Failure {
     bool stopwhilepending;
     std::size_t requests;
 };
+
+void PrintTo(const Failure &c, std::ostream *out) { *out << c.name; }
 
 class Failures : public Tasks, public testing::WithParamInterface<Failure> {};
 
