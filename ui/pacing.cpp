@@ -17,12 +17,20 @@ Clock::time_point Pacer::next(Clock::time_point now)
 {
     std::int64_t latest = (now - start) / period;
     if (latest > consumed) {
-        // A tick came while the frame ran (or while the loop slept on events): it was held.
+        // A tick came while the frame was drawn: it was held.
         consumed = latest;
         return now;
     }
     consumed += 1;
     return start + consumed * period;
+}
+
+void Pacer::woke(Clock::time_point now)
+{
+    // Otherwise the frame after the one that wakes would follow it at once, on a tick of the sleep.
+    std::int64_t latest = (now - start) / period;
+    if (latest > consumed)
+        consumed = latest;
 }
 
 double caretchange(float anim)

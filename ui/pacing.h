@@ -9,9 +9,10 @@ namespace vorbix::ui {
 
 using Clock = std::chrono::steady_clock;
 
-// A ticker of 60 ticks a second whose one pending tick is held while nobody waits for it and
-// whose further ticks are dropped, so frames begin at most 60 times a second (61 in a sliding
-// second, counting the held tick).
+// A ticker of 60 ticks a second. A tick that comes while a frame is drawn is held, so the next
+// frame begins at once; further ticks are dropped, and so are the ticks that come while the loop
+// sleeps on events (the frame that wakes is drawn at once). Frames are drawn at most 60 times a
+// second, 61 in a sliding second counting the held tick.
 class Pacer {
 public:
     static constexpr Clock::duration period = std::chrono::nanoseconds(16'666'666);
@@ -20,6 +21,9 @@ public:
 
     // Called when a frame has ended at now: when the next frame may begin (now when a tick is held).
     Clock::time_point next(Clock::time_point now);
+
+    // Called when the loop wakes at now from a wait for events.
+    void woke(Clock::time_point now);
 
 private:
     Clock::time_point start;

@@ -302,6 +302,8 @@ void run(const std::function<void()> &layout)
             glfwWaitEvents();
         else if (wait.kind == Waitkind::timed)
             glfwWaitEventsTimeout(wait.seconds);
+        if (wait.kind != Waitkind::none)
+            pacer.woke(Clock::now());
 
         glfwPollEvents();
         // A new client size is drawn at once, before the frame's own drawing.

@@ -70,6 +70,37 @@ TEST(Pacer, NeverMoreThanSixtyOneInAnySlidingSecond)
     EXPECT_LE((begun.size() - 1) / secondsrun, 60.5);
 }
 
+TEST(Pacer, TicksDuringASleepOnEventsAreNotHeld)
+{
+    Pacer pacer(t0);
+    EXPECT_EQ(pacer.next(t0 + milliseconds(2)), t0 + tick);
+    // The loop then sleeps on events across the ticks at 16.7 and 33.3 ms, wakes at 40 ms and draws.
+    pacer.woke(t0 + milliseconds(40));
+    EXPECT_EQ(pacer.next(t0 + milliseconds(42)), t0 + 3 * tick);
+}
+
+TEST(Pacer, DrawsAtMostSixtyOneInAnySlidingSecondWithSleepsBetween)
+{
+    // Frames of random lengths, some after a sleep on events of random length, as input comes.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> drawus(500, 20000), sleepus(0, 40000), coin(0, 3);
+    Pacer pacer(t0);
+    Clock::time_point now = t0;
+    std::deque<Clock::time_point> window;
+    for (int i = 0; i < 5000; ++i) {
+        if (coin(random) == 0) {
+            now += microseconds(sleepus(random));
+            pacer.woke(now);
+        }
+        window.push_back(now);  // the frame is drawn as soon as it begins
+        while (now - window.front() >= seconds(1))
+            window.pop_front();
+        ASSERT_LE(window.size(), 61u) << i;
+        now += microseconds(drawus(random));
+        now = pacer.next(now);
+    }
+}
+
 TEST(Caret, NextChangeBetweenShownAndHidden)
 {
     struct Case {
