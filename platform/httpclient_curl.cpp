@@ -3,8 +3,13 @@
 #include "platform/httpclient.h"
 
 #include <curl/curl.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstddef>
@@ -22,6 +27,33 @@ constexpr const char *allowedprotocols = "http,https";
 constexpr const char *acceptedencoding = "gzip";
 
 using steadyclock = std::chrono::steady_clock;
+
+// The client opens and closes its own sockets, so it can follow a connection's handshake. They are
+// not inherited: a browser started by the download button must not hold the service's connections.
+curl_socket_t opensocket(int family, int type, int protocol) {
+#ifdef _WIN32
+    SOCKET socket = ::socket(family, type, protocol);
+    if (socket != INVALID_SOCKET)
+        SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+    return socket;
+#else
+    return ::socket(family, type | SOCK_CLOEXEC, protocol);
+#endif
+}
+
+int closesocket(curl_socket_t socket) {
+#ifdef _WIN32
+    return ::closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+bool isconnected(curl_socket_t socket) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    return ::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+}
 
 // libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP and TLS together).
 // A connection being set up is followed from its sockets: the clock starts once one of them is
@@ -130,8 +162,7 @@ private:
 
     static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address) {
         auto *client = static_cast<Curlclient *>(self);
-        // Close-on-exec: a browser started by the download button must not inherit the service's connections.
-        curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        curl_socket_t socket = opensocket(address->family, address->socktype, address->protocol);
         if (socket != CURL_SOCKET_BAD) {
             if (!client->handshake.pending)
                 client->handshake.clear();
@@ -143,7 +174,7 @@ private:
 
     static int onclosesocket(void *self, curl_socket_t socket) {
         static_cast<Curlclient *>(self)->handshake.sockets.erase(socket);
-        return ::close(socket);
+        return closesocket(socket);
     }
 
     static int onprereq(void *self, char *, char *, int, int) {
@@ -160,9 +191,7 @@ private:
         auto now = steadyclock::now();
         if (!handshake.tcpconnected) {
             for (curl_socket_t socket : handshake.sockets) {
-                sockaddr_storage peer{};
-                socklen_t length = sizeof peer;
-                if (::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0) {
+                if (isconnected(socket)) {
                     handshake.tcpconnected = now;
                     break;
                 }

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -349,6 +350,59 @@ TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
     ASSERT_EQ(log.requests.size(), 5u);
     for (const Logged &request : log.requests)
         EXPECT_EQ(request.connection, log.requests[0].connection);
+}
+
+// The socket inodes listed in a process's /proc/PID/fd.
+std::set<std::string> socketsof(const std::string &listing) {
+    std::set<std::string> inodes;
+    static const std::regex socket(R"(socket:\[(\d+)\])");
+    for (std::sregex_iterator i(listing.begin(), listing.end(), socket), end; i != end; ++i)
+        inodes.insert((*i)[1]);
+    return inodes;
+}
+
+// The socket inodes a child process inherits, as a browser started by the program would.
+std::set<std::string> inheritedsockets() {
+    std::string listing;
+    if (FILE *child = popen("ls -l /proc/$$/fd 2>/dev/null", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, child))
+            listing += line;
+        pclose(child);
+    }
+    return socketsof(listing);
+}
+
+// The inodes of this machine's TCP connections to the given port on 127.0.0.1.
+std::set<std::string> connectionsto(int port) {
+    std::set<std::string> inodes;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char remote[64];
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, rem, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> rem >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+        if (rem == remote)
+            inodes.insert(inode);
+    }
+    return inodes;
+}
+
+TEST_F(Httpclienttest, KeptConnectionsAreNotInherited) {
+    Standin standin;
+    auto client = makecurlclient();
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    // The connection stays open for reuse...
+    std::set<std::string> kept = connectionsto(standin.port);
+    ASSERT_FALSE(kept.empty());
+    // ...and no child process sees it.
+    for (const std::string &inode : inheritedsockets())
+        EXPECT_FALSE(kept.count(inode)) << "socket " << inode << " inherited";
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+    EXPECT_EQ(standin.log().connections, 1);
 }
 
 TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
