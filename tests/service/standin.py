@@ -78,13 +78,13 @@ HOLDLIMIT = 600.0  # seconds a hanging or stalled connection is held at most, so
 HANDSHAKELIMIT = 10.0  # seconds a client may take for its side of the TLS handshake
 
 
-def answerof(spec):
+def answerof(given):
     """Normalise a JSON answer (string or object) into a dict."""
-    if isinstance(spec, str):
-        return {"body": spec}
-    if not isinstance(spec, dict):
+    if isinstance(given, str):
+        return {"body": given}
+    if not isinstance(given, dict):
         raise ValueError("an answer is a string or an object")
-    return dict(spec)
+    return dict(given)
 
 
 def bodybytes(answer):
@@ -114,14 +114,14 @@ class Config:
         self.released.set()
         self.released = threading.Event()
 
-    def setmodels(self, spec):
-        if not isinstance(spec, dict):
+    def setmodels(self, given):
+        if not isinstance(given, dict):
             raise ValueError("the models configuration is an object")
-        self.script = [answerof(a) for a in spec.get("script", [])]
-        self.scripts = {m: [answerof(a) for a in s] for m, s in spec.get("scripts", {}).items()}
-        self.delay = float(spec.get("delay", 0))
-        self.words = [str(w) for w in spec.get("words", DEFAULTWORDS)] or list(DEFAULTWORDS)
-        self.endafter = int(spec.get("endafter", DEFAULTENDAFTER))
+        self.script = [answerof(a) for a in given.get("script", [])]
+        self.scripts = {m: [answerof(a) for a in s] for m, s in given.get("scripts", {}).items()}
+        self.delay = float(given.get("delay", 0))
+        self.words = [str(w) for w in given.get("words", DEFAULTWORDS)] or list(DEFAULTWORDS)
+        self.endafter = int(given.get("endafter", DEFAULTENDAFTER))
         self.counts = {}
 
     def modelanswer(self, model, context):
@@ -331,14 +331,14 @@ class Controlhandler(http.server.BaseHTTPRequestHandler):
         config = self.server.config
         try:
             length = int(self.headers.get("Content-Length", 0))
-            spec = json.loads(self.rfile.read(length) or b"{}")
+            given = json.loads(self.rfile.read(length) or b"{}")
             with config.lock:
                 if self.path == "/version":
-                    config.version = answerof(spec)
+                    config.version = answerof(given)
                 elif self.path == "/models":
-                    config.setmodels(spec)
+                    config.setmodels(given)
                 elif self.path == "/tls":
-                    config.stall = spec.get("handshake") == "stall"
+                    config.stall = given.get("handshake") == "stall"
                 elif self.path == "/reset":
                     config.reset()
                 else:
