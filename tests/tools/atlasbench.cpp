@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/look.h"
 #include "app/utf8.h"
+#include "tests/unit/testfonts.h"
 
 using namespace vorbix;
 
@@ -16,15 +15,6 @@ namespace {
 constexpr int recordedcjk = 200;
 constexpr char32_t firstcjk = 0x4E00;  // the start of CJK Unified Ideographs
 constexpr int runs = 5;
-
-Fontfile font(const char *stem, const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    return {stem, path, {text.begin(), text.end()}};
-}
 
 struct Figures {
     double fastest, slowest;  // milliseconds
@@ -56,7 +46,7 @@ void print(const char *name, const Figures &f)
 
 int main()
 {
-    std::vector<Fontfile> fonts{font("Calibri", VORBIX_LATINFONT), font("MSYH", VORBIX_CJKFONT)};
+    std::vector<Fontfile> fonts{testfont("Calibri", VORBIX_LATINFONT), testfont("MSYH", VORBIX_CJKFONT)};
     if (fonts[0].data.empty() || fonts[1].data.empty()) {
         std::fprintf(stderr, "atlasbench: cannot read %s or %s\n", VORBIX_LATINFONT, VORBIX_CJKFONT);
         return 1;

@@ -1,9 +1,8 @@
 // The font atlas built from font bytes and the recorded characters, and the theme at two content scales.
 #include "app/look.h"
+#include "tests/unit/testfonts.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -12,22 +11,13 @@ using namespace std::literals;
 
 namespace {
 
-Fontfile font(const char *stem, const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    return {stem, path, {text.begin(), text.end()}};
-}
-
 constexpr ImWchar eacute = 0xE9, uumlaut = 0xFC, zhong = 0x4E2D, wen = 0x6587;
 
 // The fonts' bytes outlive the atlas, since the atlas does not own them.
 class Atlas : public ::testing::Test {
 protected:
-    Fontfile latin = font("Calibri", VORBIX_LATINFONT);
-    Fontfile cjk = font("MSYH", VORBIX_CJKFONT);
+    Fontfile latin = testfont("Calibri", VORBIX_LATINFONT);
+    Fontfile cjk = testfont("MSYH", VORBIX_CJKFONT);
     ImFontAtlas atlas;
     ui::Glyphs glyphs;
 
