@@ -10,6 +10,13 @@ function(vorbix_program name serviceorigin siteorigin)
   target_compile_definitions(${name} PRIVATE VORBIX_SERVICE_ORIGIN="${serviceorigin}"
                              VORBIX_SITE_ORIGIN="${siteorigin}")
   target_link_libraries(${name} PRIVATE vorbix_app)
+  if(WIN32)
+    # A windowed program without a console, whose entry stays main.
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+    if(MSVC)
+      target_link_options(${name} PRIVATE /ENTRY:mainCRTStartup)
+    endif()
+  endif()
 endfunction()
 
 vorbix_program(vorbix "${VORBIX_SERVICE_ORIGIN}" "${VORBIX_SITE_ORIGIN}")
