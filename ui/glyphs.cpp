@@ -8,8 +8,9 @@ namespace vorbix::ui {
 namespace {
 
 // Printable ASCII but "!": the characters recorded before anything is shown, 94 bytes of UTF-8.
+// The set only grows and each of them is one byte, so it is past 94 bytes as soon as it holds more.
 constexpr char32_t firstprintable = U' ', lastprintable = U'~', unrecorded = U'!';
-constexpr std::size_t startbytes = 94;
+constexpr std::size_t startcount = 94;
 
 // ImWchar is 16 bits: a larger code point cannot be in the atlas and is drawn as the fallback glyph.
 constexpr char32_t largestglyph = 0xFFFF;
@@ -33,10 +34,7 @@ void Glyphs::record(std::string_view text)
 
 std::vector<ImWchar> Glyphs::ranges() const
 {
-    std::size_t bytes = 0;
-    for (char32_t c : set)
-        bytes += utf8::encode(c).size();
-    if (bytes <= startbytes) {
+    if (set.size() <= startcount) {
         std::vector<ImWchar> out;
         for (const ImWchar *r = ImFontAtlas().GetGlyphRangesDefault(); *r; ++r)
             out.push_back(*r);

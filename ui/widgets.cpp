@@ -46,7 +46,7 @@ std::string identity(std::string_view prefix)
     return id;
 }
 
-void drawtext(const std::string &text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+void drawtext(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
 
 int resizebuffer(ImGuiInputTextCallbackData *data)
 {
@@ -99,10 +99,10 @@ void wrappedlabel(std::string_view text)
     // The pieces stand on each other's lines: no item spacing between them, the usual after the last.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
-        ImGui::TextUnformatted(pieces[i].data(), pieces[i].data() + pieces[i].size());
+        drawtext(pieces[i]);
         ImGui::PopStyleVar();
     }
-    ImGui::TextUnformatted(pieces.back().data(), pieces.back().data() + pieces.back().size());
+    drawtext(pieces.back());
     ImGui::PopTextWrapPos();
 }
 
