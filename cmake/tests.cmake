@@ -4,8 +4,10 @@ if(VORBIX_TESTS AND NOT WIN32)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
   # The same program with an https service origin, for the untrusted-certificate case.
-  set(tlsorigin "https://127.0.0.1:47813")
-  vorbix_program(vorbix_tlsorigin "${tlsorigin}" "http://127.0.0.1:47812")
+  set(VORBIX_TLS_ORIGIN "https://127.0.0.1:47813" CACHE STRING
+      "The https service origin of the untrusted-certificate window test, on 127.0.0.1")
+  set(tlsorigin "${VORBIX_TLS_ORIGIN}")
+  vorbix_program(vorbix_tlsorigin "${tlsorigin}" "${VORBIX_SITE_ORIGIN}")
 
   set(windowpaths
       VORBIX=$<TARGET_FILE:vorbix>
