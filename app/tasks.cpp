@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
-#include "app/context.h"
-#include "app/utf8.h"
+#include "text/context.h"
+#include "text/utf8.h"
 
 namespace vorbix {
 

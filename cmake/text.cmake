@@ -1,5 +1,5 @@
 # The text core: the UTF-8 walk, the context window and the request path; pure code with no window or network.
-add_library(vorbix_text STATIC app/utf8.cpp app/context.cpp)
+add_library(vorbix_text STATIC text/utf8.cpp text/context.cpp)
 target_include_directories(vorbix_text PUBLIC ${PROJECT_SOURCE_DIR})
 
 if(VORBIX_TESTS)

@@ -1,7 +1,7 @@
 // The recorded character set of the window and the glyph ranges the font atlas is built from.
 #include "ui/glyphs.h"
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 namespace vorbix::ui {
 

@@ -1,7 +1,7 @@
 // Cutting long wrapped labels at Dear ImGui's own line starts.
 #include "ui/textpieces.h"
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 namespace vorbix::ui {
 

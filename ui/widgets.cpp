@@ -5,7 +5,7 @@
 
 #include <imgui_internal.h>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
 

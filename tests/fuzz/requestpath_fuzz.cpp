@@ -1,5 +1,5 @@
 // Fuzz target: the context window and request path over arbitrary input texts and answers.
-#include "app/context.h"
+#include "text/context.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fuzz target: the UTF-8 walk over arbitrary bytes, checked against a separate validator.
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/look.h"
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "tests/unit/testfonts.h"
 
 using namespace vorbix;

@@ -1,5 +1,5 @@
 // The context window: building, shifting, the request path with its escaping, and the blank test.
-#include "app/context.h"
+#include "text/context.h"
 
 #include <string>
 #include <vector>

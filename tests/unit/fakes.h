@@ -10,7 +10,7 @@
 
 #include "app/state.h"
 #include "app/tasks.h"
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "platform/httpclient.h"
 
 namespace vorbix::fakes {

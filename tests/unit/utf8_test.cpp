@@ -1,5 +1,5 @@
 // The UTF-8 walk against valid and invalid sequences, and encode, count, lastlength and display.
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 #include <cctype>
 #include <string>

@@ -1,5 +1,5 @@
 // The UTF-8 walk: decoding one character at a time, encoding, and the helpers built on them.
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 namespace vorbix::utf8 {
 

@@ -1,6 +1,6 @@
 // The context window of the model task: built from the input, shifted by each answer, and
 // named in the request path.
-#include "app/context.h"
+#include "text/context.h"
 
 #include <array>
 #include <cstddef>
