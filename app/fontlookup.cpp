@@ -1,15 +1,12 @@
-// Finding the system fonts by file-name stems in the working directory and the two font folders,
-// and reading the found files, keeping only those Dear ImGui can load.
+// Finding the system fonts by file-name stems in the working directory and the two font folders.
 #include "app/fontlookup.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
 
-#include <stb_truetype.h>
+#include "app/fontcheck.h"
 
 namespace vorbix {
 
@@ -115,60 +112,6 @@ private:
     }
 };
 
-// The bytes of a regular file; nothing for a folder, a device or a file that cannot be read.
-std::optional<std::vector<unsigned char>> readfile(const fs::path &path)
-{
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0)
-        return std::nullopt;
-    std::vector<unsigned char> data(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char *>(data.data()), size))
-        return std::nullopt;
-    return data;
-}
-
-std::uint32_t big32(const std::vector<unsigned char> &d, std::size_t at)
-{
-    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
-}
-
-// stb_truetype trusts every offset it reads; the face's table directory and the tables it lists must lie
-// inside the bytes, or a file cut short is read past its end.
-bool tableswithin(const std::vector<unsigned char> &data, std::size_t offset)
-{
-    constexpr std::size_t header = 12, record = 16;
-    if (offset > data.size() || data.size() - offset < header)
-        return false;
-    std::size_t tables = std::size_t(data[offset + 4]) << 8 | data[offset + 5];
-    if ((data.size() - offset - header) / record < tables)
-        return false;
-    for (std::size_t i = 0; i < tables; ++i) {
-        std::size_t at = offset + header + i * record;
-        std::uint64_t start = big32(data, at + 8), length = big32(data, at + 12);
-        if (start + length > data.size())
-            return false;
-    }
-    return true;
-}
-
-// The check Dear ImGui's build makes (face 0 of the file, then stb_truetype's init), which aborts there.
-bool loadable(const std::vector<unsigned char> &data)
-{
-    constexpr std::size_t collectionheader = 16;  // tag, version, face count, first face's offset
-    if (data.size() < collectionheader)
-        return false;
-    int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !tableswithin(data, std::size_t(offset)))
-        return false;
-    stbtt_fontinfo info;
-    return stbtt_InitFont(&info, data.data(), offset) != 0;
-}
-
 }  // namespace
 
 Fontplaces processfontplaces()
@@ -210,7 +153,7 @@ std::vector<Fontfile> lookupfonts(const Fontplaces &places)
         fs::path path = findfont(stem, places);
         if (path.empty())
             continue;
-        std::optional<std::vector<unsigned char>> data = readfile(path);
+        std::optional<std::vector<unsigned char>> data = readfont(path);
         if (!data || !loadable(*data))
             continue;
         fonts.push_back({stem, path, std::move(*data)});

@@ -1,9 +1,9 @@
 // Font lookup on temporary folder layouts: which path each stem finds, and which found files become fonts.
 #include "app/fontlookup.h"
+#include "app/fontcheck.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,6 @@ using namespace vorbix;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<unsigned char> contents(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    return {text.begin(), text.end()};
-}
 
 // A fresh folder under the system's temporary folder, removed with all it holds.
 class Folders : public ::testing::Test {
@@ -193,10 +184,10 @@ TEST_F(Folders, LookupReadsEveryStemInOrder)
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(fonts[0].stem, "Calibri");
     EXPECT_EQ(fonts[0].path, root / at(win, "calibri.ttf"));
-    EXPECT_EQ(fonts[0].data, contents(VORBIX_LATINFONT));
+    EXPECT_EQ(fonts[0].data, readfont(VORBIX_LATINFONT).value());
     EXPECT_EQ(fonts[1].stem, "MSYH");
     EXPECT_EQ(fonts[1].path, root / at(local, "msyh.ttc"));
-    EXPECT_EQ(fonts[1].data, contents(VORBIX_CJKFONT));
+    EXPECT_EQ(fonts[1].data, readfont(VORBIX_CJKFONT).value());
     EXPECT_EQ(fonts[2].stem, "MSGOTHIC");
     EXPECT_EQ(fonts[2].path, root / at(win, "msgothic.ttc"));
 }
@@ -211,7 +202,7 @@ TEST_F(Folders, OnlyTheSecondStemFound)
 
 TEST_F(Folders, FoundEntriesThatAreNotLoadableFontsAreSkipped)
 {
-    std::vector<unsigned char> latin = contents(VORBIX_LATINFONT);
+    std::vector<unsigned char> latin = readfont(VORBIX_LATINFONT).value();
     std::string head(latin.begin(), latin.begin() + 2000);
     struct Case {
         const char *name;

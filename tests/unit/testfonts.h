@@ -1,21 +1,15 @@
-// The free fonts the look's tests and benchmark stand in for the system's, read whole into memory.
+// The free fonts the look's tests and benchmark stand in for the system's, read as the lookup reads them.
 #pragma once
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
+#include "app/fontcheck.h"
 #include "app/fontlookup.h"
 
 namespace vorbix {
 
+// Empty data when the file cannot be read.
 inline Fontfile testfont(const char *stem, const char *path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    return {stem, path, {text.begin(), text.end()}};
+    return {stem, path, readfont(path).value_or(std::vector<unsigned char>())};
 }
 
 }  // namespace vorbix
