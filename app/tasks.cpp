@@ -3,6 +3,7 @@
 #include "app/tasks.h"
 
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -51,13 +52,17 @@ bool lastanswer(std::string_view answer)
     return answer.find(errormarker) != std::string_view::npos || answer == endanswer;
 }
 
-}  // namespace
+// The flags are free before the frame that shows the message, so a click there works.
+void failrequest(const Taskenv &env)
+{
+    env.state.replaceoutput(std::string(failuremessage));
+    env.state.endtask();
+    env.redraw();
+}
 
-void askmodel(const Taskenv &env, std::string input, std::string model)
+void askcycles(const Taskenv &env, const std::string &input, const std::string &model)
 {
     State &state = env.state;
-    if (!state.takebusy())
-        return;
     Context context = makecontext(input);
     // Only now: a stop requested before this task held the flag is not meant for it.
     state.clearstop();
@@ -70,10 +75,7 @@ void askmodel(const Taskenv &env, std::string input, std::string model)
             break;
         const std::optional<std::string> answer = env.http.get(env.origin + requestpath(context, model));
         if (!answer) {
-            state.replaceoutput(std::string(failuremessage));
-            // The flags are free before the frame that shows the message, so a click there works.
-            state.endtask();
-            env.redraw();
+            failrequest(env);
             return;
         }
         context = shiftcontext(context, *answer);
@@ -84,6 +86,20 @@ void askmodel(const Taskenv &env, std::string input, std::string model)
             break;
     }
     state.endtask();
+}
+
+}  // namespace
+
+void askmodel(const Taskenv &env, std::string input, std::string model)
+{
+    if (!env.state.takebusy())
+        return;
+    try {
+        askcycles(env, input, model);
+    } catch (const std::bad_alloc &) {
+        // An answer too large to hold, in the context, the request path or the output, fails the request.
+        failrequest(env);
+    }
 }
 
 void clearoutput(const Taskenv &env)

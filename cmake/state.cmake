@@ -8,6 +8,11 @@ if(VORBIX_TESTS)
   target_link_libraries(state_test PRIVATE vorbix_state GTest::gtest_main)
   gtest_discover_tests(state_test)
 
+  # Replaces the global operator new, so it is an executable of its own.
+  add_executable(outofmemory_test tests/unit/outofmemory_test.cpp)
+  target_link_libraries(outofmemory_test PRIVATE vorbix_state GTest::gtest_main)
+  gtest_discover_tests(outofmemory_test)
+
   # Real threads and short real sleeps, a few seconds at most even under ThreadSanitizer.
   add_executable(stress_test tests/unit/stress_test.cpp)
   target_link_libraries(stress_test PRIVATE vorbix_state GTest::gtest_main)
