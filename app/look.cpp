@@ -1,45 +1,82 @@
-// The window's look: the font atlas built from the found fonts and the recorded characters, and the
-// dark theme.
+// The window's look: the font atlas built from the found fonts and the glyph ranges of the recorded
+// characters, and the dark theme.
 #include "app/look.h"
 
 #include <iterator>
+#include <span>
+
+#include <imgui.h>
 
 namespace vorbix {
 
 namespace {
 
 constexpr float fontsize = 16;  // pixels at a content scale of 1
-constexpr int oversampleh = 2, oversamplev = 2;
 constexpr float rasterizermultiply = 1.5f;
 
-// Dear ImGui keeps a pointer to the glyph ranges in the atlas, so they live until the next build.
-std::vector<ImWchar> atlasranges;
+struct Oversampling {
+    int h, v;
+};
+// The look's 2 x 2 first; then Dear ImGui's default 2 x 1 and none, each about half the texture of
+// the one before, for a set of characters too large for the renderer at the look's quality.
+constexpr Oversampling oversamplings[] = {{2, 2}, {2, 1}, {1, 1}};
 
-}  // namespace
-
-void buildatlas(ImFontAtlas &atlas, const std::vector<Fontfile> &fonts, ui::Glyphs &glyphs, float scale)
+void addfonts(ImFontAtlas &atlas, const std::vector<Fontfile> &fonts, float scale)
 {
-    atlas.Clear();
-    atlasranges = glyphs.ranges();
     // Every font in the list was checked to load, so the first one is the base font.
     for (const Fontfile &font : fonts) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // it copies them: the font list keeps and frees its own
-        config.OversampleH = oversampleh;
-        config.OversampleV = oversamplev;
         config.RasterizerMultiply = rasterizermultiply;
         config.MergeMode = &font != &fonts.front();  // supplies only the glyphs the fonts before it lack
         // Only read, though the interface wants them writable.
         void *data = const_cast<unsigned char *>(font.data.data());
-        atlas.AddFontFromMemoryTTF(data, static_cast<int>(font.data.size()), fontsize * scale, &config,
-                                   atlasranges.data());
+        atlas.AddFontFromMemoryTTF(data, static_cast<int>(font.data.size()), fontsize * scale, &config);
     }
     if (fonts.empty())
-        atlas.AddFontDefault();  // at its own size, whatever the scale
-    unsigned char *pixels = nullptr;
-    int width = 0, height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-    glyphs.built();
+        atlas.AddFontDefault();  // at its own size and ranges, whatever the scale
+}
+
+// Settings for the next build of an atlas that already holds its fonts, as Dear ImGui 1.86 allows: Build
+// reads the fonts' settings again and clears each base font's glyphs. The characters Dear ImGui picks
+// at a font's first build are reset so that they are picked again from the new glyphs, as in a new atlas.
+void configure(ImFontAtlas &atlas, const ImWchar *ranges, float size, Oversampling oversampling)
+{
+    for (ImFontConfig &config : atlas.ConfigData) {
+        config.GlyphRanges = ranges;
+        config.SizePixels = size;
+        config.OversampleH = oversampling.h;
+        config.OversampleV = oversampling.v;
+    }
+    for (ImFont *font : atlas.Fonts)
+        font->FallbackChar = font->EllipsisChar = font->DotChar = static_cast<ImWchar>(-1);
+}
+
+}  // namespace
+
+bool buildatlas(ImFontAtlas &atlas, const std::vector<Fontfile> &fonts, const ImWchar *ranges, float scale,
+                int maxtexture)
+{
+    if (atlas.ConfigData.empty())
+        addfonts(atlas, fonts, scale);
+    // The built-in font keeps its own size, ranges and oversampling: one build.
+    std::span<const Oversampling> tries(oversamplings);
+    if (fonts.empty())
+        tries = tries.first(1);
+    for (const Oversampling &oversampling : tries) {
+        if (!fonts.empty())
+            configure(atlas, ranges, fontsize * scale, oversampling);
+        // Only the alpha texture so far: one too large never gets its four times larger copy.
+        atlas.Build();
+        if (atlas.TexWidth <= maxtexture && atlas.TexHeight <= maxtexture) {
+            unsigned char *pixels = nullptr;
+            int width = 0, height = 0;
+            atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+            return true;
+        }
+    }
+    atlas.ClearTexData();
+    return false;
 }
 
 namespace {

@@ -14,7 +14,6 @@
 #include "app/updatewindow.h"
 #include "app/version.h"
 #include "app/origins.h"
-#include "ui/glyphs.h"
 #include "ui/window.h"
 
 using namespace vorbix;
@@ -28,7 +27,9 @@ int main()
     std::vector<Fontfile> fonts;
     ui::Look look{
         [&] { fonts = lookupfonts(processfontplaces()); },
-        [&](ImFontAtlas &atlas, float scale) { buildatlas(atlas, fonts, ui::glyphs(), scale); },
+        [&](ImFontAtlas &atlas, const ImWchar *ranges, float scale, int maxtexture) {
+            return buildatlas(atlas, fonts, ranges, scale, maxtexture);
+        },
         [](ImGuiStyle &style, float scale) { settheme(style, scale); },
     };
     ui::makewindow(windowtitle, choice.width, choice.height, look);

@@ -1,22 +1,22 @@
-# The window's look: font lookup, the recorded character set, the font atlas and the theme; Dear ImGui only.
-add_library(vorbix_look STATIC app/fontlookup.cpp app/look.cpp ui/glyphs.cpp)
+# The window's look: font lookup and checks, the font atlas and the theme; Dear ImGui only.
+add_library(vorbix_look STATIC app/fontlookup.cpp app/fontcheck.cpp app/look.cpp)
 target_include_directories(vorbix_look PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vorbix_look PUBLIC vorbix_text PkgConfig::IMGUI)
+target_link_libraries(vorbix_look PUBLIC PkgConfig::IMGUI)
 
 if(VORBIX_TESTS)
   # Test fonts from Debian's fonts-dejavu-core and fonts-wqy-microhei, copied under the stems' names.
   set(VORBIX_LATINFONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
   set(VORBIX_CJKFONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 
-  add_executable(look_test tests/unit/fontlookup_test.cpp tests/unit/glyphs_test.cpp tests/unit/look_test.cpp)
-  target_link_libraries(look_test PRIVATE vorbix_look GTest::gtest_main)
+  add_executable(look_test tests/unit/fontlookup_test.cpp tests/unit/look_test.cpp)
+  target_link_libraries(look_test PRIVATE vorbix_look vorbix_uicore GTest::gtest_main)
   target_compile_definitions(look_test PRIVATE VORBIX_LATINFONT="${VORBIX_LATINFONT}"
                              VORBIX_CJKFONT="${VORBIX_CJKFONT}")
   gtest_discover_tests(look_test PROPERTIES TIMEOUT 60)
 
-  # Rebuild time and texture size of the atlas; a tool to run by hand, not a test.
+  # Rebuild time, texture size and memory of the atlas; a tool to run by hand, not a test.
   add_executable(atlasbench tests/tools/atlasbench.cpp)
-  target_link_libraries(atlasbench PRIVATE vorbix_look)
+  target_link_libraries(atlasbench PRIVATE vorbix_look vorbix_uicore)
   target_compile_definitions(atlasbench PRIVATE VORBIX_LATINFONT="${VORBIX_LATINFONT}"
                              VORBIX_CJKFONT="${VORBIX_CJKFONT}")
 endif()

@@ -1,15 +1,21 @@
-# The widget layer: pure pacing, centring and text pieces; the window and widgets over Dear ImGui and GLFW.
-add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp)
+# The widget layer: pure pacing, centring, text pieces, the recorded glyphs and the double-buffered font
+# atlas; the window and widgets over Dear ImGui and GLFW.
+include(CheckSymbolExists)
+check_symbol_exists(malloc_trim malloc.h VORBIX_HAVE_MALLOC_TRIM)
+
+add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/glyphs.cpp ui/fontatlas.cpp)
 target_include_directories(vorbix_uicore PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vorbix_uicore PUBLIC vorbix_text)
+target_link_libraries(vorbix_uicore PUBLIC vorbix_text PkgConfig::IMGUI)
+target_compile_definitions(vorbix_uicore PRIVATE VORBIX_HAVE_MALLOC_TRIM=$<BOOL:${VORBIX_HAVE_MALLOC_TRIM}>)
 
 add_library(vorbix_ui STATIC ui/widgets.cpp ui/window.cpp)
 target_include_directories(vorbix_ui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_look vorbix_platform PkgConfig::IMGUI PkgConfig::GLFW
+target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_platform PkgConfig::IMGUI PkgConfig::GLFW
                       ${CMAKE_DL_LIBS})
 
 if(VORBIX_TESTS)
-  add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp)
-  target_link_libraries(uicore_test PRIVATE vorbix_uicore PkgConfig::IMGUI GTest::gtest_main)
+  add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp
+                 tests/unit/glyphs_test.cpp tests/unit/fontatlas_test.cpp)
+  target_link_libraries(uicore_test PRIVATE vorbix_uicore GTest::gtest_main)
   gtest_discover_tests(uicore_test)
 endif()

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "platform/glentry.h"
 #include "ui/centring.h"
+#include "ui/fontatlas.h"
 #include "ui/glyphs.h"
 #include "ui/pacing.h"
 #include "ui/widgets.h"
@@ -33,7 +35,9 @@ constexpr int setupfailure = 2;
 using Glviewport = void (*)(int, int, int, int);
 using Glclearcolor = void (*)(float, float, float, float);
 using Glclear = void (*)(unsigned int);
+using Glgetintegerv = void (*)(unsigned int, int *);
 constexpr unsigned int glcolorbufferbit = 0x00004000;
+constexpr unsigned int glmaxtexturesize = 0x0D33;
 
 struct Master {
     GLFWwindow *window = nullptr;
@@ -41,6 +45,8 @@ struct Master {
     Glviewport viewport = nullptr;
     Glclearcolor clearcolor = nullptr;
     Glclear clear = nullptr;
+    std::unique_ptr<Fontatlas> fonts;
+    bool renderermade = false;
     GLFWcursor *cursors[ImGuiMouseCursor_COUNT] = {};
     Waitstate wait;
     bool resized = false;
@@ -169,18 +175,23 @@ bool hidden()
            w <= 0 || h <= 0;
 }
 
-void buildfonts()
+// The renderer's objects include the font texture: they are made with the first atlas, and later
+// atlases replace only the texture.
+void uploadfonts()
 {
-    master.look.buildatlas(*ImGui::GetIO().Fonts, contentscale());
+    if (!master.renderermade) {
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        master.renderermade = true;
+        return;
+    }
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
 void drawframe(const std::function<void()> &layout)
 {
-    if (glyphs().rebuilding()) {
-        buildfonts();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
+    if (glyphs().rebuilding())
+        master.fonts->rebuild(ImGui::GetIO(), glyphs(), contentscale());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGuiIO &io = ImGui::GetIO();
@@ -283,8 +294,10 @@ void makewindow(const char *title, int width, int height, const Look &look)
         fail("failed to initialize OpenGL: renderer");
     }
 
-    buildfonts();
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    int maxtexture = 0;
+    reinterpret_cast<Glgetintegerv>(glfwGetProcAddress("glGetIntegerv"))(glmaxtexturesize, &maxtexture);
+    master.fonts = std::make_unique<Fontatlas>(master.look.buildatlas, uploadfonts, maxtexture);
+    master.fonts->rebuild(ImGui::GetIO(), glyphs(), contentscale());
     master.look.settheme(ImGui::GetStyle(), contentscale());
     checkstep();
     settingup = false;
@@ -325,6 +338,7 @@ void run(const std::function<void()> &layout)
     glfwDestroyWindow(master.window);
     glfwTerminate();
     ImGui::DestroyContext();
+    master.fonts.reset();
 }
 
 void redraw()

@@ -6,12 +6,14 @@
 
 #include <imgui.h>
 
+#include "ui/fontatlas.h"
+
 namespace vorbix::ui {
 
 // The window's look, called by the widget layer at fixed steps on the main thread.
 struct Look {
     std::function<void()> lookup;                                // first, before anything exists
-    std::function<void(ImFontAtlas &, float scale)> buildatlas;  // fills the atlas from the recorded glyphs
+    Atlasbuild buildatlas;                                       // at every build of an atlas
     std::function<void(ImGuiStyle &, float scale)> settheme;     // once, after the first atlas
 };
 

@@ -1,8 +1,11 @@
 // The font atlas built from font bytes and the recorded characters, and the theme at two content scales.
 #include "app/look.h"
 #include "tests/unit/testfonts.h"
+#include "ui/glyphs.h"
 
 #include <cstring>
+
+#include <imgui.h>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +16,22 @@ namespace {
 
 constexpr ImWchar eacute = 0xE9, uumlaut = 0xFC, zhong = 0x4E2D, wen = 0x6587;
 
-// The fonts' bytes outlive the atlas, since the atlas does not own them.
+constexpr int llvmpipemax = 16384;  // Mesa's GL_MAX_TEXTURE_SIZE
+
 class Atlas : public ::testing::Test {
 protected:
     Fontfile latin = testfont("Calibri", VORBIX_LATINFONT);
     Fontfile cjk = testfont("MSYH", VORBIX_CJKFONT);
     ImFontAtlas atlas;
     ui::Glyphs glyphs;
+    std::vector<ImWchar> ranges;  // the atlas reads them again at its next build
+
+    bool build(const std::vector<Fontfile> &fonts, float scale, ImFontAtlas &into, int maxtexture = llvmpipemax)
+    {
+        ranges = glyphs.ranges();
+        return buildatlas(into, fonts, ranges.data(), scale, maxtexture);
+    }
+    bool build(const std::vector<Fontfile> &fonts, float scale) { return build(fonts, scale, atlas); }
 
     bool has(ImWchar c) { return atlas.Fonts[0]->FindGlyphNoFallback(c) != nullptr; }
 };
@@ -30,8 +42,7 @@ TEST_F(Atlas, FirstBuildHoldsTheDefaultRangesAndMergesTheLaterFonts)
 {
     ASSERT_FALSE(latin.data.empty());
     ASSERT_FALSE(cjk.data.empty());
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
-    EXPECT_FALSE(glyphs.rebuilding());
+    ASSERT_TRUE(build({latin, cjk}, 1));
     ASSERT_EQ(atlas.Fonts.Size, 1);
     ASSERT_EQ(atlas.ConfigData.Size, 2);
     const Fontfile *sources[] = {&latin, &cjk};
@@ -58,11 +69,9 @@ TEST_F(Atlas, FirstBuildHoldsTheDefaultRangesAndMergesTheLaterFonts)
 
 TEST_F(Atlas, AfterTheSwitchOnlyRecordedCharactersAreIn)
 {
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
+    ASSERT_TRUE(build({latin, cjk}, 1));
     glyphs.record("\xC3\xA9 \xE4\xB8\xAD");
-    ASSERT_TRUE(glyphs.rebuilding());
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
-    EXPECT_FALSE(glyphs.rebuilding());
+    ASSERT_TRUE(build({latin, cjk}, 1));
     ASSERT_EQ(atlas.Fonts.Size, 1);
     EXPECT_TRUE(has('A'));
     EXPECT_TRUE(has(eacute));
@@ -75,19 +84,20 @@ TEST_F(Atlas, AfterTheSwitchOnlyRecordedCharactersAreIn)
 TEST_F(Atlas, CjkGlyphsComeFromTheMergedSecondFont)
 {
     glyphs.record("\xE4\xB8\xAD\xE6\x96\x87");
-    buildatlas(atlas, {latin}, glyphs, 1);
-    EXPECT_FALSE(has(zhong));
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
+    ImFontAtlas latinonly;
+    ASSERT_TRUE(build({latin}, 1, latinonly));
+    EXPECT_EQ(latinonly.Fonts[0]->FindGlyphNoFallback(zhong), nullptr);
+    ASSERT_TRUE(build({latin, cjk}, 1));
     EXPECT_TRUE(has(zhong));
     EXPECT_TRUE(has(wen));
 }
 
 TEST_F(Atlas, FontsFollowTheContentScale)
 {
-    buildatlas(atlas, {latin, cjk}, glyphs, 1.5f);
+    ASSERT_TRUE(build({latin, cjk}, 1.5f));
     EXPECT_EQ(atlas.Fonts[0]->FontSize, 24.0f);
     EXPECT_EQ(atlas.ConfigData[1].SizePixels, 24.0f);
-    buildatlas(atlas, {latin, cjk}, glyphs, 2);
+    ASSERT_TRUE(build({latin, cjk}, 2));
     ASSERT_EQ(atlas.Fonts.Size, 1);
     EXPECT_EQ(atlas.Fonts[0]->FontSize, 32.0f);
 }
@@ -95,7 +105,7 @@ TEST_F(Atlas, FontsFollowTheContentScale)
 TEST_F(Atlas, OnlyFontIsTheBase)
 {
     glyphs.record("\xE4\xB8\xAD");
-    buildatlas(atlas, {cjk}, glyphs, 1);
+    ASSERT_TRUE(build({cjk}, 1));
     ASSERT_EQ(atlas.ConfigData.Size, 1);
     EXPECT_FALSE(atlas.ConfigData[0].MergeMode);
     EXPECT_EQ(atlas.Fonts[0]->FontSize, 16.0f);
@@ -106,8 +116,7 @@ TEST_F(Atlas, BuiltInFontWhenThereIsNoneAtItsOwnSize)
 {
     for (float scale : {1.0f, 1.5f}) {
         glyphs.record("!");
-        buildatlas(atlas, {}, glyphs, scale);
-        EXPECT_FALSE(glyphs.rebuilding());
+        ASSERT_TRUE(build({}, scale));
         ASSERT_EQ(atlas.Fonts.Size, 1);
         ASSERT_EQ(atlas.ConfigData.Size, 1);
         EXPECT_EQ(std::strncmp(atlas.ConfigData[0].Name, "ProggyClean.ttf", 15), 0) << scale;
@@ -118,10 +127,10 @@ TEST_F(Atlas, BuiltInFontWhenThereIsNoneAtItsOwnSize)
 
 TEST_F(Atlas, FramesDrawWithZeroAndLargeCharactersRecorded)
 {
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
+    ASSERT_TRUE(build({latin, cjk}, 1));
     std::string text = "nul \0 smile \xF0\x9F\x98\x80 zhong \xE4\xB8\xAD"s;
     glyphs.record(text);
-    buildatlas(atlas, {latin, cjk}, glyphs, 1);
+    ASSERT_TRUE(build({latin, cjk}, 1));
     ASSERT_TRUE(atlas.Fonts[0]->IsLoaded());
     EXPECT_TRUE(has('n'));
     EXPECT_TRUE(has(zhong));
