@@ -227,6 +227,32 @@ TEST_F(Folders, FoundEntriesThatAreNotLoadableFontsAreSkipped)
     }
 }
 
+TEST_F(Folders, FilesAboveTheLimitAreSkippedUnread)
+{
+    // Each begins with a whole font, so read whole it would load. Sparse: no test writes gigabytes.
+    struct Case {
+        const char *name;
+        std::uintmax_t size;
+        bool taken;
+    } cases[] = {
+        {"exactly the limit", fontlimit, true},
+        {"one byte more", fontlimit + 1, false},
+        {"more than an int holds", std::uintmax_t(1) << 31, false},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(root);
+        make(at(local, "msyh.ttc"), VORBIX_CJKFONT);
+        make("work/Calibri", VORBIX_LATINFONT);
+        fs::resize_file(root / "work/Calibri", c.size);
+        std::vector<Fontfile> fonts = lookupfonts(places());
+        ASSERT_EQ(fonts.size(), c.taken ? 2u : 1u) << c.name;
+        EXPECT_EQ(fonts.back().stem, "MSYH") << c.name;
+        if (c.taken) {
+            EXPECT_EQ(fonts[0].data.size(), c.size) << c.name;
+        }
+    }
+}
+
 TEST_F(Folders, NothingFoundGivesNoFonts)
 {
     make(at(win, "arial.ttf"), VORBIX_LATINFONT);

@@ -1,6 +1,7 @@
 // The font atlas built from font bytes and the recorded characters, and the theme at two content scales.
 #include "app/look.h"
 #include "tests/unit/testfonts.h"
+#include "text/utf8.h"
 #include "ui/glyphs.h"
 
 #include <cstring>
@@ -122,6 +123,69 @@ TEST_F(Atlas, BuiltInFontWhenThereIsNoneAtItsOwnSize)
         EXPECT_EQ(std::strncmp(atlas.ConfigData[0].Name, "ProggyClean.ttf", 15), 0) << scale;
         EXPECT_EQ(atlas.Fonts[0]->FontSize, 13.0f) << scale;
         EXPECT_TRUE(has('A'));
+    }
+}
+
+TEST_F(Atlas, ARebuildMatchesABuildFromScratch)
+{
+    ASSERT_TRUE(build({latin, cjk}, 1));
+    // With U+FFFD and the ellipsis now in, Dear ImGui picks other fallback and ellipsis characters.
+    glyphs.record("\xE4\xB8\xAD\xE6\x96\x87 \xEF\xBF\xBD \xE2\x80\xA6");
+    ASSERT_TRUE(build({latin, cjk}, 1.5f));
+    ImFontAtlas fresh;
+    std::vector<ImWchar> same = glyphs.ranges();
+    ASSERT_TRUE(buildatlas(fresh, {latin, cjk}, same.data(), 1.5f, llvmpipemax));
+
+    ASSERT_EQ(atlas.TexWidth, fresh.TexWidth);
+    ASSERT_EQ(atlas.TexHeight, fresh.TexHeight);
+    EXPECT_EQ(std::memcmp(atlas.TexPixelsRGBA32, fresh.TexPixelsRGBA32, std::size_t(4) * atlas.TexWidth * atlas.TexHeight),
+              0);
+    const ImFont &rebuilt = *atlas.Fonts[0], &made = *fresh.Fonts[0];
+    EXPECT_EQ(rebuilt.FontSize, made.FontSize);
+    EXPECT_EQ(rebuilt.Glyphs.Size, made.Glyphs.Size);
+    EXPECT_EQ(rebuilt.FallbackChar, 0xFFFD);
+    EXPECT_EQ(rebuilt.FallbackChar, made.FallbackChar);
+    EXPECT_EQ(rebuilt.EllipsisChar, 0x2026);
+    EXPECT_EQ(rebuilt.EllipsisChar, made.EllipsisChar);
+    EXPECT_EQ(rebuilt.DotChar, made.DotChar);
+}
+
+TEST_F(Atlas, ATextureTooLargeIsBuiltWithLessOversampling)
+{
+    struct Case {
+        int cjk, maxtexture;
+        bool fits;
+        int width, height, oversampleh, oversamplev;
+    } cases[] = {
+        {300, 4096, true, 512, 1024, 2, 2},
+        {300, 1023, true, 512, 512, 2, 1},
+        {1000, 1023, true, 512, 512, 1, 1},
+        {300, 511, false, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        glyphs = ui::Glyphs();
+        std::string text;
+        for (int i = 0; i < c.cjk; ++i)
+            text += utf8::encode(char32_t(zhong) + char32_t(i));
+        glyphs.record(text);
+        ImFontAtlas into;
+        const std::string name = std::to_string(c.cjk) + " in " + std::to_string(c.maxtexture);
+        ASSERT_EQ(build({latin, cjk}, 1, into, c.maxtexture), c.fits) << name;
+        if (!c.fits) {
+            // Nothing is left to upload, and the atlas builds again once it may.
+            EXPECT_EQ(into.TexPixelsAlpha8, nullptr) << name;
+            EXPECT_EQ(into.TexPixelsRGBA32, nullptr) << name;
+            EXPECT_TRUE(build({latin, cjk}, 1, into)) << name;
+            continue;
+        }
+        EXPECT_EQ(into.TexWidth, c.width) << name;
+        EXPECT_EQ(into.TexHeight, c.height) << name;
+        EXPECT_NE(into.TexPixelsRGBA32, nullptr) << name;
+        for (const ImFontConfig &config : into.ConfigData) {
+            EXPECT_EQ(config.OversampleH, c.oversampleh) << name;
+            EXPECT_EQ(config.OversampleV, c.oversamplev) << name;
+        }
+        EXPECT_NE(into.Fonts[0]->FindGlyphNoFallback(ImWchar(zhong + c.cjk - 1)), nullptr) << name;
     }
 }
 
