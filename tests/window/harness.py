@@ -300,9 +300,11 @@ def centre(box):
 class Layout:
     """Where the autocomplete window's field, five buttons and output area are, found in a screenshot."""
 
-    def __init__(self, shot):
+    def __init__(self, shot, fieldwidth=None):
+        """fieldwidth: the least width of the field's run, by default half the window's."""
+        least = shot.width // 2 if fieldwidth is None else fieldwidth
         for y in range(shot.height):
-            wide = [r for r in shot.runs(y, FRAMEBG) if r[1] - r[0] > shot.width // 2]
+            wide = [r for r in shot.runs(y, FRAMEBG) if r[1] - r[0] > least]
             if wide:
                 break
         else:
