@@ -1,6 +1,13 @@
-# A source of a lower target that includes a higher layer's header does not compile with that target's
-# include folders.
+# The layers held twice: the include graph between the folders has no upward edge, and a source of a
+# lower target that includes a higher layer's header does not compile with that target's include folders.
 if(VORBIX_TESTS AND NOT VORBIX_WHOLETREE)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME layers_graph COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/layers.py
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  add_test(NAME layers_script COMMAND ${Python3_EXECUTABLE} -m unittest -v test_layers
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/scripts)
+  set_tests_properties(layers_script PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+
   # target, header, whether a source of the target reaches it
   set(probes
       vorbix_text     text/utf8.h          reaches
