@@ -268,15 +268,16 @@ void makewindow(const char *title, int width, int height, const Look &look)
     glfwShowWindow(master.window);
     checkstep();
 
-    std::string missing = firstmissing(platformlookup());
+    const Gllookup lookup = platformlookup();
+    std::string missing = firstmissing(lookup);
     if (!missing.empty()) {
         glfwDestroyWindow(master.window);
         glfwTerminate();
         fail("failed to initialize OpenGL: " + missing);
     }
-    master.viewport = reinterpret_cast<Glviewport>(glfwGetProcAddress("glViewport"));
-    master.clearcolor = reinterpret_cast<Glclearcolor>(glfwGetProcAddress("glClearColor"));
-    master.clear = reinterpret_cast<Glclear>(glfwGetProcAddress("glClear"));
+    master.viewport = reinterpret_cast<Glviewport>(lookup("glViewport"));
+    master.clearcolor = reinterpret_cast<Glclearcolor>(lookup("glClearColor"));
+    master.clear = reinterpret_cast<Glclear>(lookup("glClear"));
     if (!ImGui_ImplOpenGL3_Init(glslversion)) {
         glfwDestroyWindow(master.window);
         glfwTerminate();
