@@ -18,8 +18,8 @@ constexpr float buttonindent = 50.0f;
 // 8-bit channels, each c turned into (c * 257) / 65535, that is c / 255.
 constexpr float channel(int c) { return static_cast<float>(c * 257) / 65535.0f; }
 const ImVec4 linkcolour(channel(100), channel(100), channel(255), channel(255));
-}  // namespace
 
+// The download page's address: the one text both shown and opened.
 std::string downloadaddress() { return std::string(siteorigin) + downloadpath; }
 
 void opendownloadpage()
@@ -27,6 +27,8 @@ void opendownloadpage()
     // A failure changes nothing in the window; the next press tries again.
     shellopen(downloadaddress());
 }
+
+}  // namespace
 
 void updatelayout(const std::string &body)
 {

@@ -9,7 +9,6 @@ namespace vorbix {
 
 inline constexpr std::string_view versiontext = "2.2";
 inline constexpr const char *versionpath = "/software/version/vorbix";
-inline constexpr const char *windowtitle = "Vorbix";
 
 enum class Windowkind { error, update, autocomplete };
 

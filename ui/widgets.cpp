@@ -8,6 +8,7 @@
 #include "text/utf8.h"
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
+#include "ui/widgetindex.h"
 
 namespace vorbix::ui {
 

@@ -20,7 +20,7 @@
 #include "ui/centring.h"
 #include "ui/glyphs.h"
 #include "ui/pacing.h"
-#include "ui/widgets.h"
+#include "ui/widgetindex.h"
 
 namespace vorbix::ui {
 
