@@ -3,11 +3,10 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vorbix {
 
-inline constexpr std::string_view versiontext = "2.2";
+inline constexpr const char *versiontext = "2.2";
 inline constexpr const char *versionpath = "/software/version/vorbix";
 
 enum class Windowkind { error, update, autocomplete };
