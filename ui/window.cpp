@@ -110,6 +110,7 @@ void onresize(GLFWwindow *, int, int)
     master.resized = true;
 }
 
+// Not the stock back end's table: under GLFW 3.3 that one shows the arrow for moving, this one the crosshair.
 void makecursors()
 {
     master.cursors[ImGuiMouseCursor_Arrow] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
@@ -202,6 +203,8 @@ void drawframe(const std::function<void()> &layout)
     glfwSwapBuffers(master.window);
     resetindex();
 
+    // Dear ImGui 1.86 internals (imgui_internal.h): whether the focused item is the text field, and
+    // where its caret stands in the blink cycle.
     ImGuiContext &g = *ImGui::GetCurrentContext();
     master.wait.framessinceinput += 1;
     master.wait.rebuildpending = glyphs().rebuilding();

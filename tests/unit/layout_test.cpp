@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+// Dear ImGui 1.86 internals: the layout's window by name, its content extent (DC.CursorMaxPos), the
+// hovered identity and the ID hash.
 #include <imgui_internal.h>
 
 #include "app/autocomplete.h"
