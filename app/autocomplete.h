@@ -1,4 +1,4 @@
-// The autocomplete window's layout; its buttons' handlers stay inside it.
+// The autocomplete window's layout; the handlers of its buttons are private to its file.
 #pragma once
 
 namespace vorbix {
