@@ -1,13 +1,16 @@
 # The layers held twice: the include graph between the folders has no upward edge, and a source of a
 # lower target that includes a higher layer's header does not compile with that target's include folders.
-if(VORBIX_TESTS AND NOT VORBIX_WHOLETREE)
+if(VORBIX_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME layers_graph COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/layers.py
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   add_test(NAME layers_script COMMAND ${Python3_EXECUTABLE} -m unittest -v test_layers
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/scripts)
   set_tests_properties(layers_script PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+endif()
 
+# The probes compile with GCC's or Clang's options.
+if(VORBIX_TESTS AND NOT VORBIX_WHOLETREE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # target, header, whether a source of the target reaches it
   set(probes
       vorbix_text     text/utf8.h          reaches
