@@ -20,10 +20,10 @@ namespace {
 constexpr int echopause = 40;            // ms after each echoed character of the input
 constexpr int cyclelimit = 30;           // requests per task, at most
 constexpr std::size_t answerspan = 250;  // ms; each character of an answer pauses this / its bytes, rounded down
-constexpr std::string_view answerblank = " ";
-constexpr std::string_view failuremessage = "HTTP connection error.";
-constexpr std::string_view errormarker = "ERROR";
-constexpr std::string_view endanswer = "END";
+constexpr const char *answerblank = " ";
+constexpr const char *failuremessage = "HTTP connection error.";
+constexpr const char *errormarker = "ERROR";
+constexpr const char *endanswer = "END";
 constexpr int clearpause = 20;           // ms after each removed character
 
 // Types text one decoded character at a time, so bad bytes reach the output as U+FFFD; a stop
@@ -55,7 +55,7 @@ bool lastanswer(std::string_view answer)
 // The flags are free before the frame that shows the message, so a click there works.
 void failrequest(const Taskenv &env)
 {
-    env.state.replaceoutput(std::string(failuremessage));
+    env.state.replaceoutput(failuremessage);
     env.state.endtask();
     env.redraw();
 }

@@ -4,12 +4,12 @@ include(CheckSymbolExists)
 check_symbol_exists(malloc_trim malloc.h VORBIX_HAVE_MALLOC_TRIM)
 
 add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/glyphs.cpp ui/fontatlas.cpp)
-target_include_directories(vorbix_uicore PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_uicore PUBLIC ui)
 target_link_libraries(vorbix_uicore PUBLIC vorbix_text PkgConfig::IMGUI)
 target_compile_definitions(vorbix_uicore PRIVATE VORBIX_HAVE_MALLOC_TRIM=$<BOOL:${VORBIX_HAVE_MALLOC_TRIM}>)
 
 add_library(vorbix_ui STATIC ui/widgets.cpp ui/window.cpp)
-target_include_directories(vorbix_ui PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_ui PUBLIC ui)
 target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_platform PkgConfig::IMGUI PkgConfig::GLFW
                       ${CMAKE_DL_LIBS})
 

@@ -4,6 +4,10 @@
 
 #include <utility>
 
+#include <imgui.h>
+
+#include "ui/glyphs.h"
+
 #if VORBIX_HAVE_MALLOC_TRIM
 #include <malloc.h>
 #endif

@@ -6,11 +6,15 @@
 #include <functional>
 #include <vector>
 
-#include <imgui.h>
-
-#include "ui/glyphs.h"
+struct ImFontAtlas;
+struct ImGuiIO;
+// As Dear ImGui 1.86 declares them without IMGUI_USE_WCHAR32; a mismatch fails to compile where both meet.
+typedef unsigned short ImWchar16;
+typedef ImWchar16 ImWchar;
 
 namespace vorbix::ui {
+
+class Glyphs;
 
 // Builds an atlas's RGBA texture data from zero-terminated glyph ranges at a content scale; false when
 // no texture of at most maxtexture pixels a side holds them. The ranges live as long as the atlas.

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include <imgui.h>
-
 #include "ui/fontatlas.h"
+
+struct ImGuiStyle;
 
 namespace vorbix::ui {
 

@@ -14,6 +14,7 @@
 #include "tests/unit/testfonts.h"
 #include "text/utf8.h"
 #include "ui/fontatlas.h"
+#include "ui/glyphs.h"
 
 using namespace vorbix;
 

@@ -2,7 +2,10 @@
 // what is freed, and what happens when a build does not fit the renderer.
 #include "ui/fontatlas.h"
 
+#include <imgui.h>
 #include <gtest/gtest.h>
+
+#include "ui/glyphs.h"
 
 using namespace vorbix::ui;
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/fakes.h"
+#include "fakes.h"
 
 namespace {
 
