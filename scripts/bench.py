@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Benchmark of the real program under Xvfb with Mesa's software OpenGL: idle cost, frames per input, frame
-# rate, start-up, memory and the pace of typing and clearing, beside Dear ImGui's own GLFW + OpenGL 3 example.
+# rate, start-up, memory and the pace of typing and clearing, beside Dear ImGui's own GLFW + OpenGL 3 example;
+# then the font atlas: resident memory as new characters keep coming, and the cost of one rebuild.
 """Prints the program's figures as tables. Not a test: it exits 0 whenever it could measure, and marks
 each figure that misses its target with "MISS".
 
@@ -56,6 +57,17 @@ GAP = 150 * MS  # longer than any pause between two characters of one answer (83
 # (more redraw requests than frames), then a few ordinary words.
 LONGANSWERS = [{"body": "x" * 300, "delay": ANSWERWAIT}] + ["y" * 250] * 12 + ["the", "river", "carried", "END"]
 
+# The atlas run: new CJK characters, PERANSWER to an answer at 2 ms a character (a few to a frame), until
+# GLYPHS are recorded; on the way, at each count of REBUILDAT, REBUILDS answers of one new character each,
+# REBUILDWAIT apart so that each is one frame of its own, against as many answers of one recorded character.
+GLYPHS = 3600
+PERANSWER = 40
+REBUILDAT = (200, 1000, 3000)
+REBUILDS = 20
+REBUILDWAIT = 0.3
+FIRSTCJK = 0x4E00
+RSSTARGET = 250  # MiB after the GLYPHS
+
 
 class Failure(Exception):
     """The benchmark cannot go on; the message says why."""
@@ -107,6 +119,14 @@ class Watched(harness.Program):
                 if line.startswith("VmHWM:"):
                     return int(line.split()[1])
         raise Failure("no VmHWM in /proc/%d/status" % self.pid)
+
+    def rss(self):
+        """VmRSS in KiB: what is resident now."""
+        with open("/proc/%d/status" % self.pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise Failure("no VmRSS in /proc/%d/status" % self.pid)
 
     def waitwindow(self, pattern, timeout=20):
         """Polls for the mapped window; gives its id and the monotonic ns when it was first seen."""
@@ -332,6 +352,58 @@ def measurevorbix(rig, args, framelog, figures):
     return display
 
 
+def measureglyphs(rig, args, framelog, figures):
+    """The atlas run, on a display, a stand-in and a program of its own, all ended after it."""
+    display = harness.Display(rig)
+    display.pointer(0, 0)
+    service = harness.Service(rig, port=args.port)
+    program = Vorbix(rig, display, args.program, framelog)
+    program.id, _ = startup(program, "^%s$" % harness.TITLE)
+    layout = program.layout()
+    program.click(harness.centre(layout.field))
+    program.settle(0.3)
+    display.x("xdotool", "type", "--delay", "40", "hello")
+    program.settle()
+    figures["glyphstartrss"] = program.rss()
+
+    def ask(answers, delay=0.0):
+        """One task per 29 answers, each task ended by END; gives the CPU seconds of them all."""
+        used = 0.0
+        for first in range(0, len(answers), 29):
+            service.call("/models", {"scripts": {"oru": answers[first:first + 29] + ["END"]}, "delay": delay})
+            before = program.cpu()
+            program.click(harness.centre(layout.buttons["oru"]))
+            program.settle(timeout=120)
+            used += program.cpu() - before
+        return used
+
+    recorded = 0
+
+    def new(count):
+        nonlocal recorded
+        text = "".join(chr(FIRSTCJK + recorded + i) for i in range(count))
+        recorded += count
+        return text
+
+    figures["rebuilds"] = []
+    for target in REBUILDAT + (GLYPHS,):
+        answers = []
+        while recorded < target:
+            answers.append(new(min(PERANSWER, target - recorded)))
+        ask(answers)
+        if target == GLYPHS:
+            break
+        same = ask(["a"] * REBUILDS, REBUILDWAIT)
+        rebuilding = ask([new(1) for _ in range(REBUILDS)], REBUILDWAIT)
+        figures["rebuilds"].append((target, (rebuilding - same) * 1000 / REBUILDS))
+    figures["glyphendrss"] = program.rss()
+    figures["glyphs"] = recorded
+    display.x(os.path.join(args.tools, "wmclose"), str(program.id))
+    program.wait(10)
+    service.stop()
+    harness.killgroup(display.proc)
+
+
 def measureexample(rig, display, framelog, figures):
     example = Watched(rig, display, buildexample(rig), framelog, "example")
     _, shown = example.waitwindow(EXAMPLEPATTERN)
@@ -405,6 +477,14 @@ def tabulate(mine, example):
                        verdict(abs(deviation) <= TOLERANCE)))
     table(("pacing", "characters", "target ms/char", "measured ms/char", "deviation", "within %g %%" % TOLERANCE),
           pacing)
+    print()
+    rows = [("resident (VmRSS) after start-up", "%.1f MiB" % (mine["glyphstartrss"] / 1024), "", ""),
+            ("resident after %d new CJK characters, %d an answer" % (mine["glyphs"], PERANSWER),
+             "%.1f MiB" % (mine["glyphendrss"] / 1024), "<= %d MiB" % RSSTARGET,
+             verdict(mine["glyphendrss"] / 1024 <= RSSTARGET))]
+    for count, ms in mine["rebuilds"]:
+        rows.append(("one rebuild at %d recorded CJK: CPU ms (%d answers)" % (count, REBUILDS), "%.1f" % ms, "", ""))
+    table(("font atlas", "Vorbix", "target", ""), rows)
 
 
 def main():
@@ -428,6 +508,7 @@ def main():
     mine, example = {}, {}
     rig = Rig()
     try:
+        measureglyphs(rig, args, framelog, mine)
         display = measurevorbix(rig, args, framelog, mine)
         measureexample(rig, display, framelog, example)
     except (Failure, RuntimeError, AssertionError, subprocess.TimeoutExpired, OSError) as failure:
