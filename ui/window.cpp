@@ -18,6 +18,7 @@
 
 #include "platform/glentry.h"
 #include "ui/centring.h"
+#include "ui/errornames.h"
 #include "ui/glyphs.h"
 #include "ui/pacing.h"
 #include "ui/widgets.h"
@@ -56,23 +57,6 @@ bool running = false;
 // clipboard on X11, say) are not the user's concern.
 bool settingup = false;
 std::string setuperror;
-
-const char *errorname(int code)
-{
-    switch (code) {
-    case GLFW_NOT_INITIALIZED: return "NotInitialized";
-    case GLFW_NO_CURRENT_CONTEXT: return "NoCurrentContext";
-    case GLFW_INVALID_ENUM: return "InvalidEnum";
-    case GLFW_INVALID_VALUE: return "InvalidValue";
-    case GLFW_OUT_OF_MEMORY: return "OutOfMemory";
-    case GLFW_API_UNAVAILABLE: return "APIUnavailable";
-    case GLFW_VERSION_UNAVAILABLE: return "VersionUnavailable";
-    case GLFW_PLATFORM_ERROR: return "PlatformError";
-    case GLFW_FORMAT_UNAVAILABLE: return "FormatUnavailable";
-    case GLFW_NO_WINDOW_CONTEXT: return "NoWindowContext";
-    default: return "UnknownError";
-    }
-}
 
 void onerror(int code, const char *description)
 {
