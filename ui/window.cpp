@@ -44,7 +44,8 @@ struct Master {
     Glclear clear = nullptr;
     GLFWcursor *cursors[ImGuiMouseCursor_COUNT] = {};
     Waitstate wait;
-    bool resized = false;
+    const std::function<void()> *layout = nullptr;  // set while the frame loop runs
+    bool drawing = false;
 };
 Master master;
 
@@ -88,11 +89,6 @@ void onscroll(GLFWwindow *, double, double) { oninput(); }
 void onkey(GLFWwindow *, int, int, int, int) { oninput(); }
 void onchar(GLFWwindow *, unsigned int) { oninput(); }
 void onmove(GLFWwindow *, int, int) { oninput(); }
-void onresize(GLFWwindow *, int, int)
-{
-    oninput();
-    master.resized = true;
-}
 
 void makecursors()
 {
@@ -160,6 +156,7 @@ void buildfonts()
 
 void drawframe(const std::function<void()> &layout)
 {
+    master.drawing = true;
     if (glyphs().rebuilding()) {
         buildfonts();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -191,6 +188,18 @@ void drawframe(const std::function<void()> &layout)
     master.wait.rebuildpending = glyphs().rebuilding();
     master.wait.caretblinking = io.ConfigInputTextCursorBlink && g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
     master.wait.caretanim = g.InputTextState.CursorAnim;
+    master.drawing = false;
+}
+
+// A new client size is drawn at once, inside event handling and before the frame's own drawing:
+// on Windows a move between monitors of different DPI runs inside the system's modal move loop,
+// and a frame drawn only after the events return would wait for the end of the drag. That frame
+// is extra: the count restarts after it, so the frame that handles the event and two more follow.
+void onresize(GLFWwindow *, int, int)
+{
+    if (master.layout && !master.drawing && !hidden())
+        drawframe(*master.layout);
+    oninput();
 }
 
 void setrunning(bool value)
@@ -277,9 +286,9 @@ void makewindow(const char *title, int width, int height, const Look &look)
 void run(const std::function<void()> &layout)
 {
     Pacer pacer(Clock::now());
+    master.layout = &layout;
     setrunning(true);
     for (;;) {
-        master.resized = false;
         master.wait.hidden = hidden();
         Wait wait = waitrule(master.wait);
         if (wait.kind == Waitkind::forever)
@@ -290,9 +299,6 @@ void run(const std::function<void()> &layout)
             pacer.woke(Clock::now());
 
         glfwPollEvents();
-        // A new client size is drawn at once, before the frame's own drawing.
-        if (master.resized && !hidden())
-            drawframe(layout);
         if (!hidden())
             drawframe(layout);
         if (glfwWindowShouldClose(master.window))
@@ -300,6 +306,7 @@ void run(const std::function<void()> &layout)
         std::this_thread::sleep_until(pacer.next(Clock::now()));
     }
     setrunning(false);
+    master.layout = nullptr;
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
