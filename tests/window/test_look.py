@@ -84,7 +84,7 @@ class Look(unittest.TestCase):
         # Both characters are new to the atlas; shown as the fallback glyph they would look the same.
         first = self.lastcharacter("\u4e2d")
         second = self.lastcharacter("\u6587")
-        self.assertNotEqual(first.data, second.data)
+        self.assertTrue(first.data != second.data, "both drawn alike: the fallback glyph, not the font's")
 
 
 if __name__ == "__main__":
