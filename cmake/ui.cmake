@@ -1,9 +1,10 @@
-# The widget layer: pure pacing, centring, text pieces, the recorded glyphs and the double-buffered font
-# atlas; the window and widgets over Dear ImGui and GLFW.
+# The widget layer: pure pacing, centring, text pieces, error names, the recorded glyphs and the
+# double-buffered font atlas; the window and widgets over Dear ImGui and GLFW.
 include(CheckSymbolExists)
 check_symbol_exists(malloc_trim malloc.h VORBIX_HAVE_MALLOC_TRIM)
 
-add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/glyphs.cpp ui/fontatlas.cpp)
+add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/errornames.cpp ui/glyphs.cpp
+            ui/fontatlas.cpp)
 vorbix_folders(vorbix_uicore PUBLIC ui)
 target_link_libraries(vorbix_uicore PUBLIC vorbix_text PkgConfig::IMGUI)
 target_compile_definitions(vorbix_uicore PRIVATE VORBIX_HAVE_MALLOC_TRIM=$<BOOL:${VORBIX_HAVE_MALLOC_TRIM}>)
@@ -15,7 +16,7 @@ target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_platform PkgConfig::
 
 if(VORBIX_TESTS)
   add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp
-                 tests/unit/glyphs_test.cpp tests/unit/fontatlas_test.cpp)
+                 tests/unit/errornames_test.cpp tests/unit/glyphs_test.cpp tests/unit/fontatlas_test.cpp)
   target_link_libraries(uicore_test PRIVATE vorbix_uicore GTest::gtest_main)
   gtest_discover_tests(uicore_test)
 endif()
