@@ -63,7 +63,7 @@ LONGANSWERS = [{"body": "x" * 300, "delay": ANSWERWAIT}] + ["y" * 250] * 12 + ["
 GLYPHS = 3600
 PERANSWER = 40
 REBUILDAT = (200, 1000, 3000)
-REBUILDS = 20
+REBUILDS = 29
 REBUILDWAIT = 0.3
 FIRSTCJK = 0x4E00
 RSSTARGET = 250  # MiB after the GLYPHS
@@ -119,6 +119,11 @@ class Watched(harness.Program):
                 if line.startswith("VmHWM:"):
                     return int(line.split()[1])
         raise Failure("no VmHWM in /proc/%d/status" % self.pid)
+
+    def mainthreadcpu(self):
+        """CPU seconds of the main thread alone, in nanoseconds' steps: the atlas is built there."""
+        with open("/proc/%d/task/%d/schedstat" % (self.pid, self.pid)) as stat:
+            return int(stat.read().split()[0]) / SECOND
 
     def rss(self):
         """VmRSS in KiB: what is resident now."""
@@ -367,14 +372,14 @@ def measureglyphs(rig, args, framelog, figures):
     figures["glyphstartrss"] = program.rss()
 
     def ask(answers, delay=0.0):
-        """One task per 29 answers, each task ended by END; gives the CPU seconds of them all."""
+        """One task per 29 answers, each task ended by END; gives the main thread's CPU seconds of them all."""
         used = 0.0
         for first in range(0, len(answers), 29):
             service.call("/models", {"scripts": {"oru": answers[first:first + 29] + ["END"]}, "delay": delay})
-            before = program.cpu()
+            before = program.mainthreadcpu()
             program.click(harness.centre(layout.buttons["oru"]))
             program.settle(timeout=120)
-            used += program.cpu() - before
+            used += program.mainthreadcpu() - before
         return used
 
     recorded = 0
@@ -483,7 +488,8 @@ def tabulate(mine, example):
              "%.1f MiB" % (mine["glyphendrss"] / 1024), "<= %d MiB" % RSSTARGET,
              verdict(mine["glyphendrss"] / 1024 <= RSSTARGET))]
     for count, ms in mine["rebuilds"]:
-        rows.append(("one rebuild at %d recorded CJK: CPU ms (%d answers)" % (count, REBUILDS), "%.1f" % ms, "", ""))
+        rows.append(("one rebuild at %d recorded CJK: main thread's CPU ms (of %d)" % (count, REBUILDS), "%.1f" % ms,
+                     "", ""))
     table(("font atlas", "Vorbix", "target", ""), rows)
 
 

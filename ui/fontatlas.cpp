@@ -16,15 +16,26 @@ namespace vorbix::ui {
 
 namespace {
 
-// A rebuild frees buffers of megabytes that glibc would keep in the heap, rebuild after rebuild.
-void givebackmemory()
+// Rebuilds free buffers of megabytes that glibc keeps resident, rebuild after rebuild, unless the heap is
+// trimmed. A trim costs the next rebuild the page faults of taking them back, so up to this much of
+// what rebuilds freed stays for reuse.
+constexpr std::size_t keptfree = std::size_t(64) << 20;
+// What a rebuild frees per pixel of its atlas: the alpha and RGBA pixels on this side, and about as
+// large a texture of the renderer's, the one it replaces.
+constexpr std::size_t freedperpixel = 1 + 4 + 4;
+
+}  // namespace
+
+void Fontatlas::giveback(std::size_t freed)
 {
+    freedsincetrim += freed;
+    if (freedsincetrim <= keptfree)
+        return;
+    freedsincetrim = 0;
 #if VORBIX_HAVE_MALLOC_TRIM
     malloc_trim(0);
 #endif
 }
-
-}  // namespace
 
 Fontatlas::Fontatlas(Atlasbuild build, std::function<void()> upload, int maxtexture)
     : build(std::move(build)), upload(std::move(upload)), maxtexture(maxtexture)
@@ -47,10 +58,11 @@ void Fontatlas::rebuild(ImGuiIO &io, Glyphs &glyphs, float scale)
     spareranges = glyphs.ranges();
     bool fits = build(*spare, spareranges.data(), scale, maxtexture);
     glyphs.built();
+    const std::size_t pixels = std::size_t(spare->TexWidth) * std::size_t(spare->TexHeight);
     if (!fits && shown) {
         outgrownscale = scale;
         spare->ClearTexData();
-        givebackmemory();
+        giveback(keptfree + 1);
         return;
     }
     // The context deletes whichever atlas io.Fonts holds when it ends, and this the other.
@@ -59,7 +71,7 @@ void Fontatlas::rebuild(ImGuiIO &io, Glyphs &glyphs, float scale)
     shown = true;
     upload();
     io.Fonts->ClearTexData();
-    givebackmemory();
+    giveback(pixels * freedperpixel);
 }
 
 }  // namespace vorbix::ui

@@ -3,6 +3,7 @@
 // renderer, so the window never loses the atlas it draws with. Main thread, outside a frame.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     void rebuild(ImGuiIO &io, Glyphs &glyphs, float scale);
 
 private:
+    void giveback(std::size_t freed);
+
     Atlasbuild build;
     std::function<void()> upload;
     int maxtexture;
@@ -44,6 +47,7 @@ private:
     // The set only grows, so one that did not fit never will at this scale: no more builds until the
     // scale changes, each of which would freeze the window for a second.
     float outgrownscale = 0;
+    std::size_t freedsincetrim = 0;
 };
 
 }  // namespace vorbix::ui
