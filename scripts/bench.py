@@ -112,26 +112,21 @@ class Watched(harness.Program):
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / TICK
 
-    def peakrss(self):
-        """VmHWM in KiB."""
+    def memory(self, field):
+        """A field of /proc/PID/status in KiB: VmHWM the peak resident, VmRSS what is resident now."""
         with open("/proc/%d/status" % self.pid) as status:
             for line in status:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
-        raise Failure("no VmHWM in /proc/%d/status" % self.pid)
+        raise Failure("no %s in /proc/%d/status" % (field, self.pid))
+
+    def peakrss(self):
+        return self.memory("VmHWM")
 
     def mainthreadcpu(self):
         """CPU seconds of the main thread alone, in nanoseconds' steps: the atlas is built there."""
         with open("/proc/%d/task/%d/schedstat" % (self.pid, self.pid)) as stat:
             return int(stat.read().split()[0]) / SECOND
-
-    def rss(self):
-        """VmRSS in KiB: what is resident now."""
-        with open("/proc/%d/status" % self.pid) as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise Failure("no VmRSS in /proc/%d/status" % self.pid)
 
     def waitwindow(self, pattern, timeout=20):
         """Polls for the mapped window; gives its id and the monotonic ns when it was first seen."""
@@ -369,7 +364,7 @@ def measureglyphs(rig, args, framelog, figures):
     program.settle(0.3)
     display.x("xdotool", "type", "--delay", "40", "hello")
     program.settle()
-    figures["glyphstartrss"] = program.rss()
+    figures["glyphstartrss"] = program.memory("VmRSS")
 
     def ask(answers, delay=0.0):
         """One task per 29 answers, each task ended by END; gives the main thread's CPU seconds of them all."""
@@ -401,7 +396,7 @@ def measureglyphs(rig, args, framelog, figures):
         same = ask(["a"] * REBUILDS, REBUILDWAIT)
         rebuilding = ask([new(1) for _ in range(REBUILDS)], REBUILDWAIT)
         figures["rebuilds"].append((target, (rebuilding - same) * 1000 / REBUILDS))
-    figures["glyphendrss"] = program.rss()
+    figures["glyphendrss"] = program.memory("VmRSS")
     figures["glyphs"] = recorded
     display.x(os.path.join(args.tools, "wmclose"), str(program.id))
     program.wait(10)

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <gtest/gtest.h>
 
+#include "drawframes.h"
 #include "ui/glyphs.h"
 
 using namespace vorbix::ui;
@@ -56,21 +57,7 @@ protected:
 
     ImFontAtlas *shown() { return ImGui::GetIO().Fonts; }
 
-    // Frames with a label; a new window shows from its second.
-    int drawnvertices()
-    {
-        ImGuiIO &io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(410, 190);
-        io.DeltaTime = 1.0f / 60;
-        for (int frame = 0; frame < 2; ++frame) {
-            ImGui::NewFrame();
-            ImGui::Begin("Vorbix");
-            ImGui::TextUnformatted("hello world");
-            ImGui::End();
-            ImGui::Render();
-        }
-        return ImGui::GetDrawData()->TotalVtxCount;
-    }
+    int drawnvertices() { return vorbix::drawframes("hello world"); }
 };
 
 std::vector<ImWchar> withoutend(std::vector<ImWchar> ranges)

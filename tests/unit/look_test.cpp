@@ -1,5 +1,6 @@
 // The font atlas built from font bytes and the recorded characters, and the theme at two content scales.
 #include "app/look.h"
+#include "tests/unit/drawframes.h"
 #include "tests/unit/testfonts.h"
 #include "text/utf8.h"
 #include "ui/glyphs.h"
@@ -200,18 +201,9 @@ TEST_F(Atlas, FramesDrawWithZeroAndLargeCharactersRecorded)
     EXPECT_TRUE(has(zhong));
 
     ImGuiContext *context = ImGui::CreateContext(&atlas);
-    ImGuiIO &io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(410, 190);
-    io.DeltaTime = 1.0f / 60;
-    for (int frame = 0; frame < 2; ++frame) {
-        ImGui::NewFrame();
-        ImGui::Begin("Vorbix");
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        ImGui::End();
-        ImGui::Render();
-    }
+    ImGui::GetIO().IniFilename = nullptr;
+    EXPECT_GT(drawframes(text), 0);
     EXPECT_EQ(ImGui::GetFont(), atlas.Fonts[0]);
-    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
     ImGui::DestroyContext(context);
 }
 
