@@ -55,19 +55,20 @@ bool isconnected(curl_socket_t socket) {
     return ::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
 }
 
-// libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP and TLS together).
-// A connection being set up is followed from its sockets: the clock starts once one of them is
-// connected and stops when libcurl is about to send the request, which it also signals on reused
+// libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP, a proxy's tunnel
+// and TLS together). The clock starts when libcurl sets up the TLS session of a new connection, after
+// any tunnel is up; a TLS back end without that hook starts it once one of the connection's sockets is
+// connected. It stops when libcurl is about to send the request, which it also signals on reused
 // connections, so a reused or finished connection never trips it.
 struct Handshake {
     std::set<curl_socket_t> sockets;  // opened for the connection being set up and not yet closed
     bool pending = false;
-    std::optional<steadyclock::time_point> tcpconnected;
+    std::optional<steadyclock::time_point> started;
 
     void clear() {
         sockets.clear();
         pending = false;
-        tcpconnected.reset();
+        started.reset();
     }
 };
 
@@ -88,32 +89,7 @@ bool iscutshort(CURLcode code) {
 class Curlclient final : public Httpclient {
 public:
     explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()) {
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxredirects);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedprotocols);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptedencoding);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectseconds);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.wholeseconds);
-        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, limits.idleseconds);
-        if (!limits.cafile.empty())
-            curl_easy_setopt(easy, CURLOPT_CAINFO, limits.cafile.c_str());
-
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onbody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onheader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onopensocket);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onclosesocket);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onprereq);
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onprogress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        ready = easy && configure();
     }
 
     // Closes the kept connections through onclosesocket, so it runs while every member still lives.
@@ -124,10 +100,12 @@ public:
 
     std::optional<std::string> get(const std::string &url) override {
         std::lock_guard hold(lock);
+        // A URL libcurl refuses (one of several megabytes) fails here, before anything is sent.
+        if (!ready || curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK)
+            return std::nullopt;
         body.clear();
         headersdone = false;
         handshake.clear();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         CURLcode code = curl_easy_perform(easy);
         std::string answer;
         answer.swap(body);
@@ -139,6 +117,48 @@ public:
     }
 
 private:
+    template <typename Value>
+    bool set(CURLoption option, Value value) {
+        return curl_easy_setopt(easy, option, value) == CURLE_OK;
+    }
+
+    // The options every request's promises rest on: one that libcurl refuses leaves the client
+    // failing every request rather than working without it. HTTP/2 is only where offered, and a TLS
+    // back end without the session hook keeps the TLS clock on the socket (see Handshake).
+    bool configure() {
+        set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+        sslhook = set(CURLOPT_SSL_CTX_FUNCTION, onsslsession) && set(CURLOPT_SSL_CTX_DATA, this);
+        return set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_FOLLOWLOCATION, 1L) &&
+               set(CURLOPT_MAXREDIRS, maxredirects) && set(CURLOPT_PROTOCOLS_STR, allowedprotocols) &&
+               set(CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols) &&
+               set(CURLOPT_ACCEPT_ENCODING, acceptedencoding) &&
+               set(CURLOPT_CONNECTTIMEOUT, limits.connectseconds) && set(CURLOPT_TIMEOUT, limits.wholeseconds) &&
+               set(CURLOPT_MAXAGE_CONN, limits.idleseconds) &&
+               (limits.cafile.empty() || set(CURLOPT_CAINFO, limits.cafile.c_str())) &&
+               // A proxy's reply to CONNECT is never the answer: it stays out of onheader.
+               set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+               set(CURLOPT_WRITEFUNCTION, onbody) && set(CURLOPT_WRITEDATA, this) &&
+               set(CURLOPT_HEADERFUNCTION, onheader) && set(CURLOPT_HEADERDATA, this) &&
+               set(CURLOPT_OPENSOCKETFUNCTION, onopensocket) && set(CURLOPT_OPENSOCKETDATA, this) &&
+               set(CURLOPT_CLOSESOCKETFUNCTION, onclosesocket) && set(CURLOPT_CLOSESOCKETDATA, this) &&
+               set(CURLOPT_PREREQFUNCTION, onprereq) && set(CURLOPT_PREREQDATA, this) &&
+               set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, onprogress) &&
+               set(CURLOPT_XFERINFODATA, this);
+    }
+
+    // Called from onheader once a header block is complete, so the status and headers are its own.
+    bool isfinal() {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200)
+            return false;
+        if (status < 300 || status >= 400)
+            return true;
+        // libcurl follows a 3xx that names a place to go; one without is the answer.
+        curl_header *location = nullptr;
+        return curl_easy_header(easy, "Location", 0, CURLH_HEADER, -1, &location) != CURLHE_OK || !*location->value;
+    }
+
     static size_t onbody(char *data, size_t size, size_t count, void *self) {
         try {
             static_cast<Curlclient *>(self)->body.append(data, size * count);
@@ -148,15 +168,13 @@ private:
         return size * count;
     }
 
-    // A header block ends with an empty line; one that follows a 1xx status line is not the answer's,
-    // and its next status line starts the next block.
+    // Each header block ends with an empty line: an interim 1xx response's, a followed redirect's and
+    // the final response's. Only the last makes a later read error a body cut short.
     static size_t onheader(char *data, size_t size, size_t count, void *self) {
         auto *client = static_cast<Curlclient *>(self);
         std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/"))
-            client->headersdone = false;
-        else if (line == "\r\n" || line == "\n")
-            client->headersdone = true;
+        if (line == "\r\n" || line == "\n")
+            client->headersdone = client->isfinal();
         return size * count;
     }
 
@@ -177,6 +195,11 @@ private:
         return closesocket(socket);
     }
 
+    static CURLcode onsslsession(CURL *, void *, void *self) {
+        static_cast<Curlclient *>(self)->handshake.started = steadyclock::now();
+        return CURLE_OK;
+    }
+
     static int onprereq(void *self, char *, char *, int, int) {
         static_cast<Curlclient *>(self)->handshake.clear();
         return CURL_PREREQFUNC_OK;
@@ -189,21 +212,25 @@ private:
         if (!handshake.pending)
             return 0;
         auto now = steadyclock::now();
-        if (!handshake.tcpconnected) {
-            for (curl_socket_t socket : handshake.sockets) {
-                if (isconnected(socket)) {
-                    handshake.tcpconnected = now;
-                    break;
+        if (!handshake.started) {
+            if (!client->sslhook) {
+                for (curl_socket_t socket : handshake.sockets) {
+                    if (isconnected(socket)) {
+                        handshake.started = now;
+                        break;
+                    }
                 }
             }
             return 0;
         }
-        return now - *handshake.tcpconnected >= std::chrono::seconds(client->limits.tlsseconds) ? 1 : 0;
+        return now - *handshake.started >= std::chrono::seconds(client->limits.tlsseconds) ? 1 : 0;
     }
 
     const Httplimits limits;
     std::mutex lock;  // one request at a time on the one handle
     CURL *easy;
+    bool ready = false;    // the handle exists and took every option configure() requires
+    bool sslhook = false;  // the TLS back end calls onsslsession
     std::string body;
     bool headersdone = false;
     Handshake handshake;

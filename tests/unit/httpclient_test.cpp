@@ -85,7 +85,7 @@ TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
 
     for (const char *answer : {R"({"body": "2.2", "redirect": 11})", R"({"body": "2.2", "redirect": "endless"})"}) {
         SCOPED_TRACE(answer);
-        control(standin.controlport, "/reset");
+        standin.reset();
         standin.version(answer);
         EXPECT_EQ(client->get(standin.url(versionpath)), std::nullopt);
         EXPECT_EQ(standin.log().requests.size(), 11u);  // the first request and ten followed hops
@@ -145,23 +145,97 @@ TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
     EXPECT_EQ(log.connections, 3);
 }
 
-TEST_F(Httpclienttest, ReadErrorAfterTheHeadersKeepsTheBytesRead) {
-    Standin standin;
+// A model request's outcome with the given scripted answers (a JSON list's items), on a new client's
+// first connection or, reused, on the connection that an earlier answer came on.
+std::optional<std::string> outcome(const Standin &standin, bool reused, const std::string &answers) {
+    standin.reset();
+    standin.models(std::string(R"({"script": [)") + (reused ? R"("first", )" : "") + answers + "]}");
     auto client = makecurlclient();
+    if (reused) {
+        EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b")), "first");
+    }
+    std::optional<std::string> answer = client->get(standin.url("/ai/oru/_a_b_first"));
+    if (reused) {
+        Log log = standin.log();
+        EXPECT_GE(log.requests.size(), 2u);
+        if (log.requests.size() >= 2) {
+            EXPECT_EQ(log.requests[1].connection, log.requests[0].connection) << "not on the kept connection";
+        }
+    }
+    return answer;
+}
+
+TEST_F(Httpclienttest, ReadErrorAfterTheFinalHeadersKeepsTheBytesRead) {
+    Standin standin;
     const struct {
         const char *answer;
         std::string body;
     } cases[] = {
         {R"({"body": "hello world", "cut": 5})", "hello"},
-        {R"({"body": "2.2 and more", "cut": 3})", "2.2"},
+        {R"({"body": "2.2 and mo", "cut": 3})", "2.2"},
+        {R"({"body": "2.2 and mo", "cut": 3, "reset": true})", "2.2"},
         {R"({"body": "hello world", "cut": 0})", ""},
+        {R"({"body": "hello world", "cut": 0, "reset": true})", ""},
         {R"({"body": "not gzip at all", "headers": {"Content-Encoding": "gzip"}})", ""},
+        // An interim response before the final one is passed over.
+        {R"({"raw": "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n2.2", "reset": true})",
+         "2.2"},
+        // So is a followed redirect.
+        {R"({"status": 307, "headers": {"Location": "/ai/oru/there"}}, {"body": "2.2 and mo", "cut": 3, "reset": true})",
+         "2.2"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer);
-        standin.version(c.answer);
-        EXPECT_EQ(client->get(standin.url(versionpath)), std::optional(c.body));
+    for (bool reused : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(reused ? "reused: " : "fresh: ") + c.answer);
+            EXPECT_EQ(outcome(standin, reused, c.answer), std::optional(c.body));
+        }
     }
+}
+
+TEST_F(Httpclienttest, NoFinalResponseIsAFailure) {
+    Standin standin;
+    const struct {
+        const char *what;
+        const char *answers;
+    } cases[] = {
+        {"103 Early Hints, then a reset",
+         R"({"raw": "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", "reset": true})"},
+        {"100 Continue, then a reset", R"({"raw": "HTTP/1.1 100 Continue\r\n\r\n", "reset": true})"},
+        {"103 Early Hints, then a close", R"({"raw": "HTTP/1.1 103 Early Hints\r\n\r\n"})"},
+        {"301 to a reset", R"({"status": 301, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"302 to a reset", R"({"status": 302, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"303 to a reset", R"({"status": 303, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"307 to a reset", R"({"status": 307, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"308 to a reset", R"({"status": 308, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"302 to a reset after the interim response",
+         R"({"status": 302, "headers": {"Location": "/ai/oru/gone"}}, {"raw": "HTTP/1.1 103 Early Hints\r\n\r\n", "reset": true})"},
+    };
+    for (bool reused : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(reused ? "reused: " : "fresh: ") + c.what);
+            EXPECT_EQ(outcome(standin, reused, c.answers), std::nullopt);
+        }
+    }
+}
+
+TEST_F(Httpclienttest, RedirectWithoutAPlaceToGoIsTheAnswer) {
+    Standin standin;
+    for (bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused" : "fresh");
+        EXPECT_EQ(outcome(standin, reused, R"({"status": 302, "body": "2.2 and mo", "cut": 3, "reset": true})"), "2.2");
+    }
+}
+
+TEST_F(Httpclienttest, UrlThatLibcurlRefusesFailsBeforeAnythingIsSent) {
+    Standin standin;
+    auto client = makecurlclient();
+    // About 1 MB is refused when the request is built, about 8 MB already when the URL is set.
+    for (std::size_t length : {std::size_t(1) << 20, std::size_t(9) << 20}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(client->get(standin.url("/ai/oru/" + std::string(length, 'a'))), std::nullopt);
+    }
+    EXPECT_TRUE(standin.log().requests.empty());
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
 }
 
 TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
@@ -303,6 +377,64 @@ TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
     EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b", "https")), "softly");
     EXPECT_EQ(client->get(standin.url("/ai/oru/_a_b_softly", "https")), "the");
     EXPECT_EQ(standin.log().connections, 1);
+}
+
+// A plain stand-in as the proxy of https requests, from the environment.
+class Proxied : public Httpstest {
+protected:
+    void SetUp() override {
+        Httpstest::SetUp();
+        setenv("HTTPS_PROXY", proxy.url("").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("HTTPS_PROXY"); }
+
+    int connects() const {
+        std::string text = proxy.log().text;
+        static const std::regex connect(R"re("method": "CONNECT")re");
+        return int(std::distance(std::sregex_iterator(text.begin(), text.end(), connect), std::sregex_iterator()));
+    }
+
+    Standin proxy;
+    Standin origin{{"--tls", certificates->servercert.string(), certificates->serverkey.string()}};
+};
+
+TEST_F(Proxied, AnswersThroughTheTunnel) {
+    auto client = makecurlclient(trusting());
+    EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(connects(), 1);
+    EXPECT_EQ(origin.log().requests.size(), 2u);
+}
+
+TEST_F(Proxied, RefusedTunnelIsAFailure) {
+    for (int status : {403, 407, 502}) {
+        for (bool reused : {false, true}) {
+            SCOPED_TRACE(std::to_string(status) + (reused ? ", after an answer through the proxy" : ", fresh"));
+            proxy.reset();
+            auto client = makecurlclient(trusting());
+            if (reused) {
+                EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+            }
+            proxy.proxy(R"({"refuse": )" + std::to_string(status) + "}");
+            // Another origin, so that the kept tunnel cannot serve it.
+            EXPECT_EQ(client->get(std::string("https://vorbix.invalid") + versionpath), std::nullopt);
+            EXPECT_EQ(connects(), reused ? 2 : 1);
+        }
+    }
+}
+
+TEST_F(Proxied, TlsLimitStartsOnceTheTunnelIsUp) {
+    // 1 s for TLS: a tunnel that takes 2 s to open leaves it whole.
+    proxy.proxy(R"({"delay": 2})");
+    auto start = steadyclock::now();
+    EXPECT_EQ(makecurlclient(trusting())->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_GE(secondssince(start), 1.9);
+
+    origin.tls(R"({"handshake": "stall"})");
+    start = steadyclock::now();
+    EXPECT_EQ(makecurlclient(trusting())->get(origin.url(versionpath, "https")), std::nullopt);
+    EXPECT_GE(secondssince(start), 2.9);
+    EXPECT_LT(secondssince(start), 10.0);
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ public:
     void version(const std::string &json) const { control(controlport, "/version", json); }
     void models(const std::string &json) const { control(controlport, "/models", json); }
     void tls(const std::string &json) const { control(controlport, "/tls", json); }
+    void proxy(const std::string &json) const { control(controlport, "/proxy", json); }
+    void reset() const { control(controlport, "/reset"); }
     Log log() const {
         Log log;
         log.text = control(controlport, "/log");
