@@ -188,6 +188,22 @@ TEST_F(Shellopen, ReturnsWithoutWaitingForTheOpener)
     EXPECT_TRUE(waitforchildren()) << "the opener was not reaped";
 }
 
+TEST_F(Shellopen, OpenerInheritsNothingBeyondTheStandardStreams)
+{
+    // A pipe that is not close-on-exec stands for what a library of the program leaves open.
+    int pipefds[2];
+    ASSERT_EQ(pipe(pipefds), 0);
+    const fs::path opener = bindir / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\npython3 -c 'import os; print(*[fd for fd in range(3, 1024) "
+                             "if os.path.exists(\"/proc/self/fd/%d\" % fd)])' >> '"
+                          << log.string() << "'\n";
+    usefakeopener();
+    ASSERT_TRUE(vorbix::shellopen("https://www.mirvel.net/software/vorbix"));
+    EXPECT_TRUE(waitforlog("\n")) << "descriptors above 2 in the opener: " << slurp(log);
+    close(pipefds[0]);
+    close(pipefds[1]);
+}
+
 TEST_F(Shellopen, FalseWhenNoOpenerIsOnPath)
 {
     setenv("PATH", emptydir.c_str(), 1);
