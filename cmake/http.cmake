@@ -8,6 +8,7 @@ if(VORBIX_TESTS)
   find_program(VORBIX_OPENSSL openssl REQUIRED)
   add_executable(httpclient_test tests/unit/httpclient_test.cpp)
   target_link_libraries(httpclient_test PRIVATE vorbix_http GTest::gtest_main)
+  vorbix_folders(httpclient_test PRIVATE tests)
   target_compile_definitions(httpclient_test PRIVATE
     VORBIX_PYTHON3="${VORBIX_PYTHON3}"
     VORBIX_OPENSSL="${VORBIX_OPENSSL}"
