@@ -54,11 +54,10 @@ Control port (plain HTTP, JSON bodies, every answer is JSON):
     POST /tls       {"handshake": "stall"}: accept TCP and never complete a TLS handshake;
                     {"handshake": "complete"}: normal again (only with --tls)
     GET  /log       {"requests": [{"path": p, "connection": id, "headers": [[name, value], ...],
-                                   "method": m}, ...],
-                     "connections": n}: every request in arrival order (dropped ones and CONNECTs too,
-                    a CONNECT's path being its host:port) with the id
-                    of its TCP connection, and the number of TCP connections accepted; ids stay unique
-                    for the server's life
+                                   "method": "GET" or "CONNECT"}, ...], "connections": n}:
+                    every request in arrival order (dropped ones too; a CONNECT's path is its
+                    host:port) with the id of its TCP connection, and the number of TCP connections
+                    accepted; ids stay unique for the server's life
     POST /reset     default version, models and proxy, TLS handshakes completed, log and connection count
                     emptied, held (hanging or stalled) connections closed
 """
@@ -121,7 +120,7 @@ class Config:
         self.log = []
         self.connections = 0
         self.hops = {}
-        self.dropretry = None  # the answer that ends a silent retry: {"drop": True} or {"reset": True}
+        self.dropretry = None  # how the client's silent retry of a dropped request ends: "close" or "reset"
         # Wake every held connection; later ones wait on a fresh event.
         self.released.set()
         self.released = threading.Event()
@@ -226,12 +225,16 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def logrequest(self, config, path):
+        """The caller holds the lock."""
+        config.log.append({"path": path, "connection": self.connectionid,
+                           "headers": [[k, v] for k, v in self.headers.items()], "method": self.command})
+
     def do_CONNECT(self):
         """The proxy's tunnel: refused with a status, or opened (after a delay) to the named port."""
         config = self.server.config
         with config.lock:
-            config.log.append({"path": self.path, "connection": self.connectionid,
-                               "headers": [[k, v] for k, v in self.headers.items()], "method": "CONNECT"})
+            self.logrequest(config, self.path)
             proxy = dict(config.proxy)
             released = config.released
         self.close_connection = True
@@ -282,8 +285,7 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         fresh = self.served == 0
         self.served += 1
         with config.lock:
-            config.log.append({"path": target, "connection": self.connectionid,
-                               "headers": [[k, v] for k, v in self.headers.items()], "method": "GET"})
+            self.logrequest(config, target)
             # A drop on a reused connection makes the client retry once on a fresh one: drop that too.
             retrydrop = config.dropretry if fresh else None
             config.dropretry = None
@@ -292,11 +294,11 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
                 answer = self.route(target, config)
                 delay = float(answer.get("delay", config.delay if target.startswith("/ai/") else 0))
         if retrydrop:
-            self.drop(reset=bool(retrydrop.get("reset")))
+            self.drop(reset=retrydrop == "reset")
             return
         if answer.get("drop") or (answer.get("reset") and "raw" not in answer and "cut" not in answer):
             with config.lock:
-                config.dropretry = None if fresh else {"reset": bool(answer.get("reset"))}
+                config.dropretry = None if fresh else ("reset" if answer.get("reset") else "close")
             self.drop(reset=bool(answer.get("reset")))
             return
         if answer.get("hang"):
