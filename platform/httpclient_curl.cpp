@@ -88,8 +88,10 @@ bool iscutshort(CURLcode code) {
 
 class Curlclient final : public Httpclient {
 public:
-    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()) {
-        ready = easy && configure();
+    // A handle libcurl could not make leaves the client failing every request.
+    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()), ready(easy != nullptr) {
+        if (ready)
+            configure();
     }
 
     // Closes the kept connections through onclosesocket, so it runs while every member still lives.
@@ -117,33 +119,48 @@ public:
     }
 
 private:
+    // An option that every request's promises rest on: if libcurl refuses it, the client fails every
+    // request rather than work without it.
     template <typename Value>
-    bool set(CURLoption option, Value value) {
-        return curl_easy_setopt(easy, option, value) == CURLE_OK;
+    void require(CURLoption option, Value value) {
+        if (curl_easy_setopt(easy, option, value) != CURLE_OK)
+            ready = false;
     }
 
-    // The options every request's promises rest on: one that libcurl refuses leaves the client
-    // failing every request rather than working without it. HTTP/2 is only where offered, and a TLS
-    // back end without the session hook keeps the TLS clock on the socket (see Handshake).
-    bool configure() {
-        set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
-        sslhook = set(CURLOPT_SSL_CTX_FUNCTION, onsslsession) && set(CURLOPT_SSL_CTX_DATA, this);
-        return set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_FOLLOWLOCATION, 1L) &&
-               set(CURLOPT_MAXREDIRS, maxredirects) && set(CURLOPT_PROTOCOLS_STR, allowedprotocols) &&
-               set(CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols) &&
-               set(CURLOPT_ACCEPT_ENCODING, acceptedencoding) &&
-               set(CURLOPT_CONNECTTIMEOUT, limits.connectseconds) && set(CURLOPT_TIMEOUT, limits.wholeseconds) &&
-               set(CURLOPT_MAXAGE_CONN, limits.idleseconds) &&
-               (limits.cafile.empty() || set(CURLOPT_CAINFO, limits.cafile.c_str())) &&
-               // A proxy's reply to CONNECT is never the answer: it stays out of onheader.
-               set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-               set(CURLOPT_WRITEFUNCTION, onbody) && set(CURLOPT_WRITEDATA, this) &&
-               set(CURLOPT_HEADERFUNCTION, onheader) && set(CURLOPT_HEADERDATA, this) &&
-               set(CURLOPT_OPENSOCKETFUNCTION, onopensocket) && set(CURLOPT_OPENSOCKETDATA, this) &&
-               set(CURLOPT_CLOSESOCKETFUNCTION, onclosesocket) && set(CURLOPT_CLOSESOCKETDATA, this) &&
-               set(CURLOPT_PREREQFUNCTION, onprereq) && set(CURLOPT_PREREQDATA, this) &&
-               set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, onprogress) &&
-               set(CURLOPT_XFERINFODATA, this);
+    void configure() {
+        // HTTP/2 is only where offered; a TLS back end without the session hook keeps the TLS clock
+        // on the socket (see Handshake).
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+        sslhook = curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onsslsession) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this) == CURLE_OK;
+
+        require(CURLOPT_NOSIGNAL, 1L);
+        require(CURLOPT_FOLLOWLOCATION, 1L);
+        require(CURLOPT_MAXREDIRS, maxredirects);
+        require(CURLOPT_PROTOCOLS_STR, allowedprotocols);
+        require(CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols);
+        require(CURLOPT_ACCEPT_ENCODING, acceptedencoding);
+        require(CURLOPT_CONNECTTIMEOUT, limits.connectseconds);
+        require(CURLOPT_TIMEOUT, limits.wholeseconds);
+        require(CURLOPT_MAXAGE_CONN, limits.idleseconds);
+        if (!limits.cafile.empty())
+            require(CURLOPT_CAINFO, limits.cafile.c_str());
+        // A proxy's reply to CONNECT is never the answer: it stays out of onheader.
+        require(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+        require(CURLOPT_WRITEFUNCTION, onbody);
+        require(CURLOPT_WRITEDATA, this);
+        require(CURLOPT_HEADERFUNCTION, onheader);
+        require(CURLOPT_HEADERDATA, this);
+        require(CURLOPT_OPENSOCKETFUNCTION, onopensocket);
+        require(CURLOPT_OPENSOCKETDATA, this);
+        require(CURLOPT_CLOSESOCKETFUNCTION, onclosesocket);
+        require(CURLOPT_CLOSESOCKETDATA, this);
+        require(CURLOPT_PREREQFUNCTION, onprereq);
+        require(CURLOPT_PREREQDATA, this);
+        require(CURLOPT_NOPROGRESS, 0L);
+        require(CURLOPT_XFERINFOFUNCTION, onprogress);
+        require(CURLOPT_XFERINFODATA, this);
     }
 
     // Called from onheader once a header block is complete, so the status and headers are its own.
@@ -229,7 +246,7 @@ private:
     const Httplimits limits;
     std::mutex lock;  // one request at a time on the one handle
     CURL *easy;
-    bool ready = false;    // the handle exists and took every option configure() requires
+    bool ready;            // the handle exists and took every option it requires
     bool sslhook = false;  // the TLS back end calls onsslsession
     std::string body;
     bool headersdone = false;
