@@ -30,7 +30,8 @@ using steadyclock = std::chrono::steady_clock;
 
 // The client opens and closes its own sockets, so it can follow a connection's handshake. They are
 // not inherited: a browser started by the download button must not hold the service's connections.
-curl_socket_t opensocket(int family, int type, int protocol) {
+curl_socket_t opensocket(int family, int type, int protocol)
+{
 #ifdef _WIN32
     SOCKET socket = ::socket(family, type, protocol);
     if (socket != INVALID_SOCKET)
@@ -41,7 +42,8 @@ curl_socket_t opensocket(int family, int type, int protocol) {
 #endif
 }
 
-int closesocket(curl_socket_t socket) {
+int closesocket(curl_socket_t socket)
+{
 #ifdef _WIN32
     return ::closesocket(socket);
 #else
@@ -49,7 +51,8 @@ int closesocket(curl_socket_t socket) {
 #endif
 }
 
-bool isconnected(curl_socket_t socket) {
+bool isconnected(curl_socket_t socket)
+{
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     return ::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
@@ -65,7 +68,8 @@ struct Handshake {
     bool pending = false;
     std::optional<steadyclock::time_point> started;
 
-    void clear() {
+    void clear()
+    {
         sockets.clear();
         pending = false;
         started.reset();
@@ -73,23 +77,23 @@ struct Handshake {
 };
 
 // Read errors that break a response off; once its headers were complete, its bytes so far are the answer.
-bool iscutshort(CURLcode code) {
+bool iscutshort(CURLcode code)
+{
     switch (code) {
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return true;
-    default:
-        return false;
+    case CURLE_HTTP2_STREAM: return true;
+    default: return false;
     }
 }
 
 class Curlclient final : public Httpclient {
 public:
     // A handle libcurl could not make leaves the client failing every request.
-    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()), ready(easy != nullptr) {
+    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()), ready(easy != nullptr)
+    {
         if (ready)
             configure();
     }
@@ -100,7 +104,8 @@ public:
     Curlclient(const Curlclient &) = delete;
     Curlclient &operator=(const Curlclient &) = delete;
 
-    std::optional<std::string> get(const std::string &url) override {
+    std::optional<std::string> get(const std::string &url) override
+    {
         std::lock_guard hold(lock);
         // A URL libcurl refuses (one of several megabytes) fails here, before anything is sent.
         if (!ready || curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK)
@@ -122,12 +127,14 @@ private:
     // An option that every request's promises rest on: if libcurl refuses it, the client fails every
     // request rather than work without it.
     template <typename Value>
-    void require(CURLoption option, Value value) {
+    void require(CURLoption option, Value value)
+    {
         if (curl_easy_setopt(easy, option, value) != CURLE_OK)
             ready = false;
     }
 
-    void configure() {
+    void configure()
+    {
         // HTTP/2 is only where offered; a TLS back end without the session hook keeps the TLS clock
         // on the socket (see Handshake).
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
@@ -164,7 +171,8 @@ private:
     }
 
     // Called from onheader once a header block is complete, so the status and headers are its own.
-    bool isfinal() {
+    bool isfinal()
+    {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (status < 200)
@@ -176,7 +184,8 @@ private:
         return curl_easy_header(easy, "Location", 0, CURLH_HEADER, -1, &location) != CURLHE_OK || !*location->value;
     }
 
-    static size_t onbody(char *data, size_t size, size_t count, void *self) {
+    static size_t onbody(char *data, size_t size, size_t count, void *self)
+    {
         try {
             static_cast<Curlclient *>(self)->body.append(data, size * count);
         } catch (...) {
@@ -187,7 +196,8 @@ private:
 
     // Each header block ends with an empty line: an interim 1xx response's, a followed redirect's and
     // the final response's. Only the last makes a later read error a body cut short.
-    static size_t onheader(char *data, size_t size, size_t count, void *self) {
+    static size_t onheader(char *data, size_t size, size_t count, void *self)
+    {
         auto *client = static_cast<Curlclient *>(self);
         std::string_view line(data, size * count);
         if (line == "\r\n" || line == "\n")
@@ -195,7 +205,8 @@ private:
         return size * count;
     }
 
-    static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address) {
+    static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address)
+    {
         auto *client = static_cast<Curlclient *>(self);
         curl_socket_t socket = opensocket(address->family, address->socktype, address->protocol);
         if (socket != CURL_SOCKET_BAD) {
@@ -207,23 +218,27 @@ private:
         return socket;
     }
 
-    static int onclosesocket(void *self, curl_socket_t socket) {
+    static int onclosesocket(void *self, curl_socket_t socket)
+    {
         static_cast<Curlclient *>(self)->handshake.sockets.erase(socket);
         return closesocket(socket);
     }
 
-    static CURLcode onsslsession(CURL *, void *, void *self) {
+    static CURLcode onsslsession(CURL *, void *, void *self)
+    {
         static_cast<Curlclient *>(self)->handshake.started = steadyclock::now();
         return CURLE_OK;
     }
 
-    static int onprereq(void *self, char *, char *, int, int) {
+    static int onprereq(void *self, char *, char *, int, int)
+    {
         static_cast<Curlclient *>(self)->handshake.clear();
         return CURL_PREREQFUNC_OK;
     }
 
     // libcurl calls this at least once a second while a handshake waits, so the limit holds to a second or two.
-    static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
         auto *client = static_cast<Curlclient *>(self);
         Handshake &handshake = client->handshake;
         if (!handshake.pending)
@@ -255,7 +270,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Httpclient> makecurlclient(Httplimits limits) {
+std::unique_ptr<Httpclient> makecurlclient(Httplimits limits)
+{
     static std::once_flag globalinit;
     std::call_once(globalinit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     return std::make_unique<Curlclient>(limits);

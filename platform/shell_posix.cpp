@@ -31,12 +31,14 @@ bool shellopen(const std::string &address)
     // Only the standard streams go to the opener: libcurl's wake-up socket pair, for one, is not
     // close-on-exec and would otherwise live on in the browser.
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
     pid_t child = 0;
     const bool started = posix_spawn_file_actions_addclosefrom_np(&actions, firstunshared) == 0 &&
                          posix_spawnp(&child, opener, &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    if (!started) return false;
+    if (!started)
+        return false;
     try {
         std::thread(reap, child).detach();
     } catch (const std::system_error &) {

@@ -28,7 +28,8 @@ constexpr const char *versionpath = "/software/version/vorbix";
 
 class Httpclienttest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The rig must not route loopback requests through a proxy of the machine.
         for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                                  "no_proxy", "NO_PROXY"})
@@ -36,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
+TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus)
+{
     Standin standin;
     auto client = makecurlclient();
     const struct {
@@ -48,7 +50,9 @@ TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
         {R"({"body": ""})", ""},
         {R"({"body": "2.2", "status": 404})", "2.2"},
         {R"({"body": "<html>server error</html>", "status": 500})", "<html>server error</html>"},
-        {R"({"base64": "/wAx"})", std::string("\xff\0" "1", 3)},
+        {R"({"base64": "/wAx"})", std::string("\xff\0"
+                                              "1",
+                                              3)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -57,7 +61,8 @@ TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
     }
 }
 
-TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip) {
+TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.models(R"({"script": [{"body": "gathered gzip words", "gzip": true}]})");
@@ -76,7 +81,8 @@ TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip) {
     EXPECT_EQ(names, (std::set<std::string>{"Host", "Accept", "Accept-Encoding"}));
 }
 
-TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
+TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.version(R"({"body": "2.2", "redirect": 10})");
@@ -92,7 +98,8 @@ TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
     }
 }
 
-TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
+TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained)
+{
     Standin standin;
     auto client = makecurlclient();
     int unused;
@@ -129,7 +136,8 @@ TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
     }
 }
 
-TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
+TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.models(R"({"script": ["first", {"drop": true}, "third"]})");
@@ -147,7 +155,8 @@ TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
 
 // A model request's outcome with the given scripted answers (a JSON list's items), on a new client's
 // first connection or, reused, on the connection that an earlier answer came on.
-std::optional<std::string> outcome(const Standin &standin, bool reused, const std::string &answers) {
+std::optional<std::string> outcome(const Standin &standin, bool reused, const std::string &answers)
+{
     standin.reset();
     standin.models(std::string(R"({"script": [)") + (reused ? R"("first", )" : "") + answers + "]}");
     auto client = makecurlclient();
@@ -165,7 +174,8 @@ std::optional<std::string> outcome(const Standin &standin, bool reused, const st
     return answer;
 }
 
-TEST_F(Httpclienttest, ReadErrorAfterTheFinalHeadersKeepsTheBytesRead) {
+TEST_F(Httpclienttest, ReadErrorAfterTheFinalHeadersKeepsTheBytesRead)
+{
     Standin standin;
     const struct {
         const char *answer;
@@ -192,7 +202,8 @@ TEST_F(Httpclienttest, ReadErrorAfterTheFinalHeadersKeepsTheBytesRead) {
     }
 }
 
-TEST_F(Httpclienttest, NoFinalResponseIsAFailure) {
+TEST_F(Httpclienttest, NoFinalResponseIsAFailure)
+{
     Standin standin;
     const struct {
         const char *what;
@@ -218,7 +229,8 @@ TEST_F(Httpclienttest, NoFinalResponseIsAFailure) {
     }
 }
 
-TEST_F(Httpclienttest, RedirectWithoutAPlaceToGoIsTheAnswer) {
+TEST_F(Httpclienttest, RedirectWithoutAPlaceToGoIsTheAnswer)
+{
     Standin standin;
     for (bool reused : {false, true}) {
         SCOPED_TRACE(reused ? "reused" : "fresh");
@@ -226,7 +238,8 @@ TEST_F(Httpclienttest, RedirectWithoutAPlaceToGoIsTheAnswer) {
     }
 }
 
-TEST_F(Httpclienttest, UrlThatLibcurlRefusesFailsBeforeAnythingIsSent) {
+TEST_F(Httpclienttest, UrlThatLibcurlRefusesFailsBeforeAnythingIsSent)
+{
     Standin standin;
     auto client = makecurlclient();
     // About 1 MB is refused when the request is built, about 8 MB already when the URL is set.
@@ -238,7 +251,8 @@ TEST_F(Httpclienttest, UrlThatLibcurlRefusesFailsBeforeAnythingIsSent) {
     EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
 }
 
-TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
+TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests)
+{
     Standin standin;
     auto client = makecurlclient();
     for (int i = 0; i < 5; ++i)
@@ -250,7 +264,8 @@ TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
         EXPECT_EQ(request.connection, log.requests[0].connection);
 }
 
-TEST_F(Httpclienttest, KeptConnectionsAreNotInherited) {
+TEST_F(Httpclienttest, KeptConnectionsAreNotInherited)
+{
     Standin standin;
     auto client = makecurlclient();
     EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
@@ -264,7 +279,8 @@ TEST_F(Httpclienttest, KeptConnectionsAreNotInherited) {
     EXPECT_EQ(standin.log().connections, 1);
 }
 
-TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
+TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong)
+{
     Standin standin;
     Httplimits limits;
     limits.idleseconds = 1;
@@ -275,7 +291,8 @@ TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
     EXPECT_EQ(standin.log().connections, 2);
 }
 
-TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit) {
+TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit)
+{
     Standin standin;
     Httplimits limits = shortlimits();
     limits.wholeseconds = 2;
@@ -287,7 +304,8 @@ TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit) {
     EXPECT_LT(secondssince(start), 12.0);
 }
 
-TEST_F(Httpclienttest, ProxyComesFromTheEnvironment) {
+TEST_F(Httpclienttest, ProxyComesFromTheEnvironment)
+{
     Standin standin;
     auto client = makecurlclient();
     // The stand-in serves an absolute-form request by its path, so it can play the proxy.
@@ -298,7 +316,8 @@ TEST_F(Httpclienttest, ProxyComesFromTheEnvironment) {
     EXPECT_EQ(standin.log().requests[0].path, versionpath);
 }
 
-TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads) {
+TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads)
+{
     Standin standin;
     auto client = makecurlclient();
     // The default answer is the word after the context's last word in the stand-in's text.
@@ -324,13 +343,15 @@ TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads) {
 class Httpstest : public Httpclienttest {
 protected:
     static void SetUpTestSuite() { certificates = new Certificates; }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete certificates;
         certificates = nullptr;
     }
     static Certificates *certificates;
 
-    Httplimits trusting() const {
+    Httplimits trusting() const
+    {
         Httplimits limits = shortlimits();
         limits.cafile = certificates->ca.string();
         return limits;
@@ -339,7 +360,8 @@ protected:
 
 Certificates *Httpstest::certificates = nullptr;
 
-TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate) {
+TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     auto client = makecurlclient(trusting());
     EXPECT_EQ(client->get(standin.url(versionpath, "https")), "2.2");
@@ -347,7 +369,8 @@ TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate) {
     EXPECT_EQ(standin.log().connections, 1);
 }
 
-TEST_F(Httpstest, UntrustedCertificateFails) {
+TEST_F(Httpstest, UntrustedCertificateFails)
+{
     Standin standin({"--tls", certificates->selfcert.string(), certificates->selfkey.string()});
     for (const std::string &cafile : {std::string(), certificates->ca.string()}) {
         SCOPED_TRACE(cafile.empty() ? "system roots" : "the test CA");
@@ -359,7 +382,8 @@ TEST_F(Httpstest, UntrustedCertificateFails) {
     EXPECT_TRUE(standin.log().requests.empty());
 }
 
-TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit) {
+TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     standin.tls(R"({"handshake": "stall"})");
     auto client = makecurlclient(trusting());  // 1 s for TLS, 20 s for the connect and the whole request
@@ -369,7 +393,8 @@ TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit) {
     EXPECT_LT(secondssince(start), 10.0);
 }
 
-TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
+TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     auto client = makecurlclient(trusting());
     // On a fresh connection, then on the kept one: each waits three times the TLS limit.
@@ -382,13 +407,15 @@ TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
 // A plain stand-in as the proxy of https requests, from the environment.
 class Proxied : public Httpstest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Httpstest::SetUp();
         setenv("HTTPS_PROXY", proxy.url("").c_str(), 1);
     }
     void TearDown() override { unsetenv("HTTPS_PROXY"); }
 
-    int connects() const {
+    int connects() const
+    {
         std::string text = proxy.log().text;
         static const std::regex connect(R"re("method": "CONNECT")re");
         return int(std::distance(std::sregex_iterator(text.begin(), text.end(), connect), std::sregex_iterator()));
@@ -398,7 +425,8 @@ protected:
     Standin origin{{"--tls", certificates->servercert.string(), certificates->serverkey.string()}};
 };
 
-TEST_F(Proxied, AnswersThroughTheTunnel) {
+TEST_F(Proxied, AnswersThroughTheTunnel)
+{
     auto client = makecurlclient(trusting());
     EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
     EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
@@ -406,7 +434,8 @@ TEST_F(Proxied, AnswersThroughTheTunnel) {
     EXPECT_EQ(origin.log().requests.size(), 2u);
 }
 
-TEST_F(Proxied, RefusedTunnelIsAFailure) {
+TEST_F(Proxied, RefusedTunnelIsAFailure)
+{
     for (int status : {403, 407, 502}) {
         for (bool reused : {false, true}) {
             SCOPED_TRACE(std::to_string(status) + (reused ? ", after an answer through the proxy" : ", fresh"));
@@ -423,7 +452,8 @@ TEST_F(Proxied, RefusedTunnelIsAFailure) {
     }
 }
 
-TEST_F(Proxied, TlsLimitStartsOnceTheTunnelIsUp) {
+TEST_F(Proxied, TlsLimitStartsOnceTheTunnelIsUp)
+{
     // 1 s for TLS: a tunnel that takes 2 s to open leaves it whole.
     proxy.proxy(R"({"delay": 2})");
     auto start = steadyclock::now();

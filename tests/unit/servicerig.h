@@ -35,13 +35,15 @@ using steadyclock = std::chrono::steady_clock;
 
 class Tempdir {
 public:
-    Tempdir() {
+    Tempdir()
+    {
         std::string pattern = (fs::temp_directory_path() / "httpclient_test.XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }
-    ~Tempdir() {
+    ~Tempdir()
+    {
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }
@@ -50,7 +52,8 @@ public:
     fs::path path;
 };
 
-inline std::string readfile(const fs::path &file) {
+inline std::string readfile(const fs::path &file)
+{
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -64,7 +67,8 @@ struct Certificates {
     fs::path selfcert = dir.path / "self.pem";
     fs::path selfkey = dir.path / "self.key";
 
-    Certificates() {
+    Certificates()
+    {
         std::string d = dir.path.string();
         std::string ssl = VORBIX_OPENSSL;
         std::string newkey = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
@@ -72,8 +76,8 @@ struct Certificates {
         const std::string commands[] = {
             ssl + " req -x509" + newkey + " -keyout " + d + "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=testca",
             ssl + " req" + newkey + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1",
-            ssl + " x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -out " +
-                d + "/server.pem -days 2 -extfile " + d + "/ext",
+            ssl + " x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
+                "/ca.key -CAcreateserial -out " + d + "/server.pem -days 2 -extfile " + d + "/ext",
             ssl + " req -x509" + newkey + " -keyout " + d + "/self.key -out " + d +
                 "/self.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1",
         };
@@ -84,7 +88,8 @@ struct Certificates {
 };
 
 // libcurl on its own handle, for the stand-in's control port only.
-inline std::string control(int port, const std::string &path, const std::string &json = "") {
+inline std::string control(int port, const std::string &path, const std::string &json = "")
+{
     CURL *easy = curl_easy_init();
     std::string reply;
     std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
@@ -94,10 +99,11 @@ inline std::string control(int port, const std::string &path, const std::string 
     if (path != "/log")
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, json.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char *data, size_t size, size_t count, void *out) {
-        static_cast<std::string *>(out)->append(data, size * count);
-        return size * count;
-    });
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char *data, size_t size, size_t count, void *out) {
+            static_cast<std::string *>(out)->append(data, size * count);
+            return size * count;
+        });
     CURLcode code = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -121,7 +127,8 @@ struct Log {
 // The stand-in as a child process, ended by its pid when the test ends.
 class Standin {
 public:
-    explicit Standin(std::vector<std::string> extra = {}) {
+    explicit Standin(std::vector<std::string> extra = {})
+    {
         fs::path ready = dir.path / "ready";
         std::vector<std::string> args = {VORBIX_PYTHON3, VORBIX_STANDIN, "--port", "0", "--control-port", "0",
                                          "--ready-file", ready.string()};
@@ -149,7 +156,8 @@ public:
         }
         throw std::runtime_error("the stand-in did not become ready");
     }
-    ~Standin() {
+    ~Standin()
+    {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
@@ -158,7 +166,8 @@ public:
     Standin(const Standin &) = delete;
     Standin &operator=(const Standin &) = delete;
 
-    std::string url(const std::string &path, const std::string &scheme = "http") const {
+    std::string url(const std::string &path, const std::string &scheme = "http") const
+    {
         return scheme + "://127.0.0.1:" + std::to_string(port) + path;
     }
     void version(const std::string &json) const { control(controlport, "/version", json); }
@@ -166,7 +175,8 @@ public:
     void tls(const std::string &json) const { control(controlport, "/tls", json); }
     void proxy(const std::string &json) const { control(controlport, "/proxy", json); }
     void reset() const { control(controlport, "/reset"); }
-    Log log() const {
+    Log log() const
+    {
         Log log;
         log.text = control(controlport, "/log");
         static const std::regex entry(R"re(\{"path": "([^"]*)", "connection": (\d+))re");
@@ -187,12 +197,14 @@ public:
     int controlport = 0;
 };
 
-inline double secondssince(steadyclock::time_point start) {
+inline double secondssince(steadyclock::time_point start)
+{
     return std::chrono::duration<double>(steadyclock::now() - start).count();
 }
 
 // Short limits, so the time-out tests take seconds.
-inline Httplimits shortlimits() {
+inline Httplimits shortlimits()
+{
     Httplimits limits;
     limits.connectseconds = 20;
     limits.tlsseconds = 1;
@@ -201,7 +213,8 @@ inline Httplimits shortlimits() {
 }
 
 // The socket inodes listed in a process's /proc/PID/fd.
-inline std::set<std::string> socketsof(const std::string &listing) {
+inline std::set<std::string> socketsof(const std::string &listing)
+{
     std::set<std::string> inodes;
     static const std::regex socket(R"(socket:\[(\d+)\])");
     for (std::sregex_iterator i(listing.begin(), listing.end(), socket), end; i != end; ++i)
@@ -210,7 +223,8 @@ inline std::set<std::string> socketsof(const std::string &listing) {
 }
 
 // The socket inodes a child process inherits, as a browser started by the program would.
-inline std::set<std::string> inheritedsockets() {
+inline std::set<std::string> inheritedsockets()
+{
     std::string listing;
     if (FILE *child = popen("ls -l /proc/$$/fd 2>/dev/null", "r")) {
         char line[512];
@@ -222,7 +236,8 @@ inline std::set<std::string> inheritedsockets() {
 }
 
 // The inodes of this machine's TCP connections to the given port on 127.0.0.1.
-inline std::set<std::string> connectionsto(int port) {
+inline std::set<std::string> connectionsto(int port)
+{
     std::set<std::string> inodes;
     std::ifstream table("/proc/net/tcp");
     std::string line;

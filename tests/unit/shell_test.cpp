@@ -31,14 +31,17 @@ int childcount()
     for (const auto &entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line)) continue;
+        if (!std::getline(stat, line))
+            continue;
         // The name in parentheses may hold blanks; state and parent follow its closing parenthesis.
         const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos)
+            continue;
         std::istringstream rest(line.substr(close + 1));
         std::string state, ppid;
         rest >> state >> ppid;
-        if (ppid == parent) ++count;
+        if (ppid == parent)
+            ++count;
     }
     return count;
 }
@@ -53,7 +56,8 @@ std::string slurp(const fs::path &path)
 std::string record(const std::vector<std::string> &arguments)
 {
     std::string text = std::to_string(arguments.size()) + "\n";
-    for (const auto &argument : arguments) text += argument + "\n";
+    for (const auto &argument : arguments)
+        text += argument + "\n";
     return text;
 }
 
@@ -61,7 +65,8 @@ class Shellopen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *path = std::getenv("PATH")) savedpath = path;
+        if (const char *path = std::getenv("PATH"))
+            savedpath = path;
         char pattern[] = "/tmp/vorbix-shell-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -89,7 +94,8 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (slurp(log) != expected) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(pollstep);
         }
         return true;
@@ -99,7 +105,8 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (childcount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(pollstep);
         }
         return true;
@@ -140,19 +147,20 @@ TEST_P(Shelladdress, OpenerGetsExactlyTheAddressAsItsOnlyArgument)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, Shelladdress,
-    ::testing::Values(
-        Addresscase{"plain", "https://www.mirvel.net/software/vorbix"},
-        Addresscase{"loopback", "http://127.0.0.1:8081/software/vorbix"},
-        Addresscase{"metacharacters",
-                    "https://x/;touch /tmp/vorbix-shell-canary;$(touch /tmp/vorbix-shell-canary)"
-                    "`touch /tmp/vorbix-shell-canary`|cat&&echo||true>out<in&*?[a]{b,c}~#!\\$HOME%s"},
-        Addresscase{"quotes and spaces", "it's \"quoted\"  and  spaced \t tab"},
-        Addresscase{"leading dash", "-n --help"},
-        Addresscase{"UTF-8", "https://b\xC3\xBC" "cher.example/\xE4\xBE\x8B"},
-        Addresscase{"empty", ""}),
+    ::testing::Values(Addresscase{"plain", "https://www.mirvel.net/software/vorbix"},
+                      Addresscase{"loopback", "http://127.0.0.1:8081/software/vorbix"},
+                      Addresscase{"metacharacters",
+                                  "https://x/;touch /tmp/vorbix-shell-canary;$(touch /tmp/vorbix-shell-canary)"
+                                  "`touch /tmp/vorbix-shell-canary`|cat&&echo||true>out<in&*?[a]{b,c}~#!\\$HOME%s"},
+                      Addresscase{"quotes and spaces", "it's \"quoted\"  and  spaced \t tab"},
+                      Addresscase{"leading dash", "-n --help"},
+                      Addresscase{"UTF-8", "https://b\xC3\xBC"
+                                           "cher.example/\xE4\xBE\x8B"},
+                      Addresscase{"empty", ""}),
     [](const ::testing::TestParamInfo<Addresscase> &info) {
         std::string name;
-        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
 
