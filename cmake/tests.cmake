@@ -1,8 +1,6 @@
 # Tests of the real binary in real X windows under Xvfb, each file one CTest test; they share the
 # stand-in's fixed loopback ports, so they never run at the same time.
 if(VORBIX_TESTS AND NOT WIN32)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
   # The same program with an https service origin, for the untrusted-certificate case.
   set(VORBIX_TLS_ORIGIN "https://127.0.0.1:47813" CACHE STRING
       "The https service origin of the untrusted-certificate window test, on 127.0.0.1")
