@@ -30,3 +30,16 @@ if(VORBIX_TESTS AND NOT WIN32)
       ENVIRONMENT "${windowpaths}")
   endforeach()
 endif()
+
+# The scripts a newcomer meets first: setup on stand-ins for the package tools, the check of the loopback ports.
+if(VORBIX_TESTS AND NOT WIN32)
+  foreach(name IN ITEMS setup portcheck)
+    add_test(NAME scripts_${name}
+             COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${name}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/scripts)
+    set_tests_properties(scripts_${name} PROPERTIES
+      LABELS scripts
+      TIMEOUT 60
+      ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+  endforeach()
+endif()
