@@ -1,5 +1,5 @@
 # Tests of the real binary in real X windows under Xvfb, each file one CTest test; they share the
-# stand-in's fixed loopback ports, so they never run at the same time.
+# stand-in's fixed loopback ports, so they never run at the same time. Then the tests of the scripts.
 if(VORBIX_TESTS AND NOT WIN32)
   # The same program with an https service origin, for the untrusted-certificate case.
   set(VORBIX_TLS_ORIGIN "https://127.0.0.1:47813" CACHE STRING
@@ -29,10 +29,8 @@ if(VORBIX_TESTS AND NOT WIN32)
       TIMEOUT 150
       ENVIRONMENT "${windowpaths}")
   endforeach()
-endif()
 
-# The scripts a newcomer meets first: setup on stand-ins for the package tools, the check of the loopback ports.
-if(VORBIX_TESTS AND NOT WIN32)
+  # The scripts a newcomer meets first: setup on stand-ins for the package tools, the check of the ports.
   foreach(name IN ITEMS setup portcheck)
     add_test(NAME scripts_${name}
              COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${name}
