@@ -8,6 +8,7 @@
 #include "text/utf8.h"
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
+#include "ui/widgetindex.h"
 
 namespace vorbix::ui {
 
@@ -89,6 +90,7 @@ void wrappedlabel(std::string_view text)
     ImGui::PushTextWrapPos(0.0f);
     ImFont *font = ImGui::GetFont();
     float scale = ImGui::GetFontSize() / font->FontSize;
+    // CalcWrapWidthForPos is internal to Dear ImGui 1.86 (imgui_internal.h): the width TextWrapped would use.
     float width = ImGui::CalcWrapWidthForPos(ImGui::GetCursorScreenPos(), 0.0f);
     const char *base = shown.data();
     const char *end = base + shown.size();
@@ -149,6 +151,8 @@ void row(const std::function<void()> &widgets)
 void textcolour(ImVec4 colour, const std::function<void()> &widgets)
 {
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    // On purpose, though it changes nothing here: the style scope always opens a disabled scope, and
+    // false leaves its widgets neither dimmed nor disabled.
     ImGui::BeginDisabled(false);
     widgets();
     ImGui::EndDisabled();

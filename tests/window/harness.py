@@ -156,6 +156,12 @@ class Display:
             raise RuntimeError("%s failed (%d): %s" % (args[0], done.returncode, done.stderr.decode(errors="replace")))
         return done.stdout
 
+    def find(self, pattern):
+        """Ids of the mapped windows whose title matches the regular expression (xdotool's), found now."""
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env(),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+        return [int(w) for w in done.stdout.split()]
+
     def pointer(self, x, y):
         # Not "mousemove --sync", which waits for ever when the pointer is already there.
         self.x("xdotool", "mousemove", str(x), str(y))
@@ -169,9 +175,10 @@ class Display:
 class Service:
     """The stand-in service on a fixed port, with its control client."""
 
-    def __init__(self, case, tls=None):
-        """On the service origin's port, or with tls (certificate, key) on the TLS origin's."""
-        port = origin("TLS_ORIGIN" if tls else "SERVICE_ORIGIN")[1]
+    def __init__(self, case, tls=None, port=None):
+        """On the service origin's port, or with tls (certificate, key) on the TLS origin's; port, when given,
+        stands for the origin's."""
+        port = port or origin("TLS_ORIGIN" if tls else "SERVICE_ORIGIN")[1]
         command = [sys.executable, tool("STANDIN"), "--port", str(port), "--control-port", "0"]
         if tls:
             command += ["--tls"] + list(tls)
@@ -322,6 +329,15 @@ class Layout:
         self.buttons = dict(zip(("oru", "vusk", "lorvane", "Clear", "Stop"), boxes))
         bottom = max(b[3] for b in boxes)
         self.output = (2, bottom + 2, shot.width - 2, shot.height - 2)
+
+
+def framelog(path):
+    """The CLOCK_MONOTONIC ns of every buffer swap that the frame log preload has written to path so far."""
+    try:
+        with open(path) as lines:
+            return [int(line) for line in lines if line.endswith("\n")]
+    except FileNotFoundError:
+        return []
 
 
 def ocr(image, box):

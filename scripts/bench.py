@@ -4,7 +4,7 @@
 """Prints the program's figures as tables. Not a test: it exits 0 whenever it could measure, and marks
 each figure that misses its target with "MISS".
 
-    scripts/bench [--program PATH] [--port N] [--tools DIR]
+    scripts/bench.py [--program PATH] [--port N] [--tools DIR]
 
 --program  the program, built with its service origin at http://127.0.0.1:PORT (default build/test/vorbix,
            which `cmake --preset test` builds)
@@ -18,20 +18,16 @@ CPU time is the whole process's (every thread, the ended ones too), from /proc/P
 """
 
 import argparse
-import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
-import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
 sys.dont_write_bytecode = True  # nothing of a run is left in the tree
-import harness  # noqa: E402  (screenshot parsing and the window's layout)
+import harness  # noqa: E402  (the display, the stand-in, the program, screenshots and the window's layout)
 
 SECOND = 1_000_000_000
 MS = 1_000_000
@@ -66,130 +62,37 @@ class Failure(Exception):
 
 
 class Rig:
-    """Processes started in sessions of their own (killed too should this script die) and a temporary folder,
-    all ended and removed at the end."""
+    """Stands for the test case the harness registers its clean-ups on: processes (started in sessions of
+    their own, killed too should this script die) and temporary folders, all ended and removed at close."""
 
     def __init__(self):
-        self.procs = []
-        self.files = []
-        self.folder = tempfile.mkdtemp(prefix="vorbix-bench-")
+        self.cleanups = []
+        self.folder = harness.tempdir(self, "vorbix-bench-")
 
-    def start(self, args, **kw):
-        kw.setdefault("stdin", subprocess.DEVNULL)
-        kw.setdefault("stdout", subprocess.DEVNULL)
-        kw.setdefault("stderr", subprocess.DEVNULL)
-        proc = harness.start(args, **kw)
-        self.procs.append(proc)
-        return proc
+    def addCleanup(self, function, *args):  # noqa: N802  (unittest's name)
+        self.cleanups.append((function, args))
 
     def path(self, *names):
         return os.path.join(self.folder, *names)
 
     def close(self):
-        for proc in reversed(self.procs):
-            harness.killgroup(proc)
-            for stream in (proc.stdout, proc.stderr):
-                if stream:
-                    stream.close()
-        for file in self.files:
-            file.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        while self.cleanups:
+            function, args = self.cleanups.pop()
+            function(*args)
 
 
-def readline(stream, timeout):
-    line = harness.readline(stream, timeout)
-    return line.strip() if line else None
+class Watched(harness.Program):
+    """A program started by the harness under the frame log, with its CPU time, memory and frames."""
 
-
-class Display:
-    """An Xvfb display of its own (1280x1024x24, no TCP), with the pointer parked in its corner."""
-
-    def __init__(self, rig):
-        readfd, writefd = os.pipe()
-        rig.start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % harness.SCREEN,
-                   "-nolisten", "tcp", "-noreset"], pass_fds=(writefd,))
-        os.close(writefd)
-        with os.fdopen(readfd, "rb", buffering=0) as pipe:
-            number = readline(pipe, 10)
-        if not number or not number.isdigit():
-            raise Failure("Xvfb did not report a display")
-        self.name = ":" + number
-        self.x("xdotool", "mousemove", "--sync", "0", "0")
-
-    def env(self):
-        return {"DISPLAY": self.name, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-
-    def x(self, *args, timeout=30):
-        done = subprocess.run(list(args), env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=timeout)
-        if done.returncode != 0:
-            raise Failure("%s failed (%d): %s" % (args[0], done.returncode, done.stderr.decode(errors="replace")))
-        return done.stdout
-
-    def find(self, pattern):
-        """Ids of the mapped windows whose title matches the regular expression."""
-        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env(),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
-        return [int(w) for w in done.stdout.split()]
-
-
-class Standin:
-    """The stand-in service on the program's port, with its control client."""
-
-    def __init__(self, rig, port):
-        self.proc = rig.start([sys.executable, os.path.join(ROOT, "tests", "service", "standin.py"), "--port",
-                               str(port), "--control-port", "0"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
-        line = readline(self.proc.stdout, 15)
-        if not line:
-            harness.killgroup(self.proc)
-            raise Failure("the stand-in did not start on port %d: %s" %
-                          (port, self.proc.stderr.read().decode(errors="replace").strip()))
-        self.control = "http://127.0.0.1:%d" % json.loads(line)["controlport"]
-        self.opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-
-    def call(self, path, value=None):
-        data = None if value is None else json.dumps(value).encode()
-        request = urllib.request.Request(self.control + path, data=data, method="GET" if data is None else "POST")
-        with self.opener.open(request, timeout=10) as answer:
-            return json.loads(answer.read())
-
-    def paths(self, prefix="/"):
-        return [r["path"] for r in self.call("/log")["requests"] if r["path"].startswith(prefix)]
-
-
-class Watched:
-    """A program started under the frame log, with its CPU time, memory and frames."""
-
-    def __init__(self, rig, display, args, framelog, name, env=None, cwd=None):
-        self.display = display
+    def __init__(self, rig, display, binary, framelog, name, env=None):
         self.log = rig.path(name + ".frames")
-        self.errors = open(rig.path(name + ".stderr"), "w+b")
-        rig.files.append(self.errors)
-        environment = display.env()
-        environment.update(env or {})
+        environment = dict(env or {})
         environment.update({"LD_PRELOAD": framelog, "FRAMELOG_FILE": self.log})
         self.spawned = time.monotonic_ns()
-        self.proc = rig.start(args, env=environment, cwd=cwd or rig.folder, stderr=self.errors)
-
-    @property
-    def pid(self):
-        return self.proc.pid
-
-    def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode(errors="replace").strip()
-
-    def alive(self):
-        if self.proc.poll() is not None:
-            raise Failure("the program ended with status %d: %s" % (self.proc.returncode, self.stderr()))
+        super().__init__(rig, display, binary=binary, env=environment)
 
     def frames(self):
-        try:
-            with open(self.log) as lines:
-                return [int(line) for line in lines if line.endswith("\n")]
-        except FileNotFoundError:
-            return []
+        return harness.framelog(self.log)
 
     def cpu(self):
         """User plus system CPU seconds of the whole process so far."""
@@ -212,6 +115,7 @@ class Watched:
             self.alive()
             ids = self.display.find(pattern)
             if ids:
+                self.id = ids[0]
                 return ids[0], time.monotonic_ns()
             if time.monotonic() > deadline:
                 raise Failure("no window matching %r within %d s" % (pattern, timeout))
@@ -264,33 +168,16 @@ def clusters(frames, gap=GAP):
 
 
 class Vorbix(Watched):
-    """The program with test fonts in a clean environment, and the moves of a user on its window."""
+    """The program, and the moves of a user on its window timed by its frames."""
 
     def __init__(self, rig, display, program, framelog):
-        windir = rig.path("windows")
-        os.makedirs(os.path.join(windir, "Fonts"), exist_ok=True)
-        for name, source in harness.FONTS.items():
-            shutil.copyfile(source, os.path.join(windir, "Fonts", name))
-        localappdata = rig.path("localappdata")
-        os.makedirs(localappdata, exist_ok=True)
-        work = rig.path("work")
-        os.makedirs(work, exist_ok=True)
-        super().__init__(rig, display, [program], framelog, "vorbix",
-                         env={"windir": windir, "localappdata": localappdata}, cwd=work)
-        self.id = None
-
-    def geometry(self):
-        values = dict(line.split("=", 1) for line in
-                      self.display.x("xdotool", "getwindowgeometry", "--shell", str(self.id)).decode().split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        super().__init__(rig, display, program, framelog, "vorbix")
 
     def layout(self):
-        shot = harness.Image.fromppm(self.display.x("import", "-window", str(self.id), "-depth", "8", "ppm:-"))
-        return harness.Layout(shot)
+        return harness.Layout(self.screenshot())
 
     def moveto(self, point):
-        x, y, _, _ = self.geometry()
-        self.display.x("xdotool", "mousemove", "--sync", str(x + point[0]), str(y + point[1]))
+        super().moveto(*point)
 
     def click(self, point, timeout=5):
         """Moves there, lets the window go idle, presses, lets it go idle again and releases. Gives the time of
@@ -348,8 +235,9 @@ def startup(program, pattern):
 
 def measurevorbix(rig, args, framelog, figures):
     """Drives the program through every measurement; fills figures and gives the display for the example."""
-    display = Display(rig)
-    service = Standin(rig, args.port)
+    display = harness.Display(rig)
+    display.pointer(0, 0)
+    service = harness.Service(rig, port=args.port)
     xkeytap = os.path.join(args.tools, "xkeytap")
     wmclose = os.path.join(args.tools, "wmclose")
 
@@ -357,7 +245,7 @@ def measurevorbix(rig, args, framelog, figures):
     program.id, started = startup(program, "^%s$" % harness.TITLE)
     figures.update(started)
     _, _, w, h = program.geometry()
-    if (w, h) != (410, 190) or "/software/version/vorbix" not in service.paths():
+    if (w, h) != (410, 190) or "/software/version/vorbix" not in service.paths("/"):
         raise Failure("the program opened a %dx%d window, not the autocomplete window: is it built with its service "
                       "origin at http://127.0.0.1:%d?" % (w, h, args.port))
     figures["startrss"] = program.peakrss()
@@ -445,7 +333,7 @@ def measurevorbix(rig, args, framelog, figures):
 
 
 def measureexample(rig, display, framelog, figures):
-    example = Watched(rig, display, [buildexample(rig)], framelog, "example")
+    example = Watched(rig, display, buildexample(rig), framelog, "example")
     _, shown = example.waitwindow(EXAMPLEPATTERN)
     # It never goes idle: it draws as fast as it can from its first frame on.
     time.sleep(1.0)
@@ -542,7 +430,7 @@ def main():
     try:
         display = measurevorbix(rig, args, framelog, mine)
         measureexample(rig, display, framelog, example)
-    except (Failure, subprocess.TimeoutExpired, OSError) as failure:
+    except (Failure, RuntimeError, AssertionError, subprocess.TimeoutExpired, OSError) as failure:
         print("bench: %s" % failure, file=sys.stderr)
         return 1
     finally:
