@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "testnames.h"
 
 namespace {
 
@@ -151,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Addresscase{"UTF-8", "https://b\xC3\xBC" "cher.example/\xE4\xBE\x8B"},
         Addresscase{"empty", ""}),
     [](const ::testing::TestParamInfo<Addresscase> &info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
+        return vorbix::tests::testname(info.param.what);
     });
 
 TEST_F(Shellopen, EachCallStartsOneOpener)

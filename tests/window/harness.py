@@ -126,12 +126,12 @@ def readline(stream, timeout):
 
 
 class Display:
-    """An Xvfb server of its own, 1280x1024x24, no TCP."""
+    """An Xvfb server of its own, 1280x1024x24 unless another screen size is given, no TCP."""
 
-    def __init__(self, case, dpi=None):
+    def __init__(self, case, dpi=None, screen=SCREEN):
         readfd, writefd = os.pipe()
         # -noreset: without it the server resets when xrdb disconnects, and Xft.dpi is lost.
-        self.proc = start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % SCREEN,
+        self.proc = start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % screen,
                            "-nolisten", "tcp", "-noreset"],
                           pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writefd)
