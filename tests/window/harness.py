@@ -29,14 +29,18 @@ TITLE = "Vorbix"
 WINDOWBG = (28, 38, 43)
 FRAMEBG = (51, 64, 74)  # also the buttons' colour while not under the mouse
 
-FONTS = {
-    "Calibri.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "MSYH.ttc": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-}
-
 PR_SET_PDEATHSIG = 1
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def testfonts():
+    """The test fonts as {name the program looks for: path}, from the list the build and the demo read too."""
+    with open(os.path.join(HERE, "..", "testfonts.txt")) as listing:
+        return dict(line.rstrip("\n").split(" ", 1) for line in listing if line.strip() and not line.startswith("#"))
+
+
+FONTS = testfonts()
 
 
 def tool(name):
