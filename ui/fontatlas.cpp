@@ -39,13 +39,9 @@ void Fontatlas::giveback(std::size_t freed)
 
 Fontatlas::Fontatlas(Atlasbuild build, std::function<void()> upload, int maxtexture)
     : build(std::move(build)), upload(std::move(upload)), maxtexture(maxtexture)
-{
-}
+{}
 
-Fontatlas::~Fontatlas()
-{
-    IM_DELETE(spare);
-}
+Fontatlas::~Fontatlas() { IM_DELETE(spare); }
 
 void Fontatlas::rebuild(ImGuiIO &io, Glyphs &glyphs, float scale)
 {

@@ -78,7 +78,8 @@ std::string coveredbmp(const std::vector<Fontfile> &fonts)
     for (char32_t c = 1; c <= 0xFFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
-        if (std::any_of(infos.begin(), infos.end(), [&](stbtt_fontinfo &f) { return stbtt_FindGlyphIndex(&f, int(c)); }))
+        if (std::any_of(infos.begin(), infos.end(),
+                        [&](stbtt_fontinfo &f) { return stbtt_FindGlyphIndex(&f, int(c)); }))
             text += utf8::encode(c);
     }
     return text;
@@ -105,11 +106,9 @@ void memory(const std::vector<Fontfile> &fonts)
 {
     ImGuiContext *context = ImGui::CreateContext();
     ui::Glyphs glyphs;
-    ui::Fontatlas atlas(
-        [&](ImFontAtlas &a, const ImWchar *ranges, float scale, int max) {
-            return buildatlas(a, fonts, ranges, scale, max);
-        },
-        [] {}, llvmpipemax);
+    ui::Fontatlas atlas([&](ImFontAtlas &a, const ImWchar *ranges, float scale,
+                            int max) { return buildatlas(a, fonts, ranges, scale, max); },
+                        [] {}, llvmpipemax);
     atlas.rebuild(ImGui::GetIO(), glyphs, 1);
     double start = residentmib();
     Clock::time_point began = Clock::now();
@@ -117,8 +116,9 @@ void memory(const std::vector<Fontfile> &fonts)
         glyphs.record(cjk(perrebuild, i));
         atlas.rebuild(ImGui::GetIO(), glyphs, 1);
     }
-    std::printf("resident: %.0f MiB after the first atlas, %.0f MiB after %d new CJK characters, %d a rebuild (%.1f s)\n",
-                start, residentmib(), memorycharacters, perrebuild, millisecondssince(began) / 1000);
+    std::printf(
+        "resident: %.0f MiB after the first atlas, %.0f MiB after %d new CJK characters, %d a rebuild (%.1f s)\n",
+        start, residentmib(), memorycharacters, perrebuild, millisecondssince(began) / 1000);
     ImGui::DestroyContext(context);
 }
 
