@@ -8,9 +8,9 @@ import tempfile
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "layers.py"
-spec = importlib.util.spec_from_file_location("layers", SCRIPT)
-layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layers)
+found = importlib.util.spec_from_file_location("layers", SCRIPT)
+layers = importlib.util.module_from_spec(found)
+found.loader.exec_module(layers)
 
 # name, files of the tree (path: text), whether layers.py accepts it, a text its report must hold
 # (None: it reports nothing)
