@@ -1,5 +1,5 @@
 # The widget layer: pure pacing, centring and text pieces; the window and widgets over Dear ImGui and GLFW.
-add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp)
+add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/displaycopy.cpp)
 target_include_directories(vorbix_uicore PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vorbix_uicore PUBLIC vorbix_text)
 
@@ -12,4 +12,12 @@ if(VORBIX_TESTS)
   add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp)
   target_link_libraries(uicore_test PRIVATE vorbix_uicore PkgConfig::IMGUI GTest::gtest_main)
   gtest_discover_tests(uicore_test)
+endif()
+
+if(VORBIX_TESTS)
+  # Labels over Dear ImGui in-process, with no window; the Latin test font of the look's tests.
+  add_executable(ui_test tests/unit/labeltext_test.cpp)
+  target_link_libraries(ui_test PRIVATE vorbix_ui GTest::gtest_main)
+  target_compile_definitions(ui_test PRIVATE VORBIX_LATINFONT="${VORBIX_LATINFONT}")
+  gtest_discover_tests(ui_test PROPERTIES TIMEOUT 60)
 endif()
