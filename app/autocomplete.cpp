@@ -17,7 +17,6 @@ constexpr const char *asklabel = "Ask Model:";
 constexpr const char *buttonscope = "Buttons";
 const std::array<std::string, 3> models = {"oru", "vusk", "lorvane"};
 constexpr float inputwidth = 390.0f;  // pixels at every content scale
-}  // namespace
 
 void startaskmodel(const std::string &model)
 {
@@ -36,10 +35,13 @@ void startstoploop()
     starttask([] { stoploop(taskenv()); });
 }
 
+// The item function of the model buttons: a button labelled with the identifier.
 void modelbutton(int, const std::string &model)
 {
     ui::button(model, [model] { startaskmodel(model); });
 }
+
+}  // namespace
 
 void loop()
 {

@@ -1,17 +1,10 @@
-// The autocomplete window: its layout and the click handlers of its five buttons.
+// The autocomplete window's layout; the handlers of its buttons are private to its file.
 #pragma once
-
-#include <string>
 
 namespace vorbix {
 
+// The window's layout function, called by the frame loop (ui::run) once per drawn frame; for all
+// its name it loops over nothing.
 void loop();
-
-// The item function of the model buttons: a button labelled with the identifier.
-void modelbutton(int position, const std::string &model);
-
-void startaskmodel(const std::string &model);
-void startclearoutput();
-void startstoploop();
 
 }  // namespace vorbix

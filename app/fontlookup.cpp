@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view fontextensions[] = {".ttf", ".ttc", ".otf"};
+constexpr const char *fontextensions[] = {".ttf", ".ttc", ".otf"};
 constexpr std::size_t extensionlength = 4;
 
 std::string lower(std::string_view text)

@@ -19,6 +19,10 @@
 
 using namespace vorbix;
 
+namespace {
+constexpr const char *windowtitle = "Vorbix";  // the same for all three windows
+}  // namespace
+
 int main()
 {
     state();  // exists before any window, whichever window opens

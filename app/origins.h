@@ -1,4 +1,6 @@
-// The service and web site origins: build settings, fixed when the program is linked.
+// The service and web site origins: build settings, fixed when the program is linked. Each executable
+// defines them (app/origins.cpp with its own settings), not the app library: a new program that links
+// the library without them fails to link.
 #pragma once
 
 namespace vorbix {

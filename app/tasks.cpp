@@ -19,10 +19,10 @@ namespace {
 constexpr int echopause = 40;            // ms after each echoed character of the input
 constexpr int cyclelimit = 30;           // requests per task, at most
 constexpr std::size_t answerspan = 250;  // ms; each character of an answer pauses this / its bytes, rounded down
-constexpr std::string_view answerblank = " ";
-constexpr std::string_view failuremessage = "HTTP connection error.";
-constexpr std::string_view errormarker = "ERROR";
-constexpr std::string_view endanswer = "END";
+constexpr const char *answerblank = " ";
+constexpr const char *failuremessage = "HTTP connection error.";
+constexpr const char *errormarker = "ERROR";
+constexpr const char *endanswer = "END";
 constexpr int clearpause = 20;           // ms after each removed character
 
 // Types text one decoded character at a time, so bad bytes reach the output as U+FFFD; a stop
@@ -70,7 +70,7 @@ void askmodel(const Taskenv &env, std::string input, std::string model)
             break;
         const std::optional<std::string> answer = env.http.get(env.origin + requestpath(context, model));
         if (!answer) {
-            state.replaceoutput(std::string(failuremessage));
+            state.replaceoutput(failuremessage);
             // The flags are free before the frame that shows the message, so a click there works.
             state.endtask();
             env.redraw();

@@ -20,6 +20,8 @@ struct Taskenv {
 
 void askmodel(const Taskenv &env, std::string input, std::string model);
 void clearoutput(const Taskenv &env);
+// Asks the task that holds the busy flag to stop; for all its name it stops no loop, the frame
+// loop least of all.
 void stoploop(const Taskenv &env);
 
 // Runs body on a detached background thread; false when the system cannot start one.

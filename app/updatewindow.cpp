@@ -12,14 +12,14 @@ namespace {
 constexpr const char *outdatedtext = "You are using an outdated version: ";
 constexpr const char *latesttext = "Please update to the latest version: ";
 constexpr const char *downloadpath = "/software/vorbix";
-constexpr const char *downloadlabel = "open dowload page";
+constexpr const char *downloadlabel = "open dowload page";  // the service's own spelling, kept
 constexpr float buttonindent = 50.0f;
 
-// 8-bit channels, each c turned into (c * 257) / 65535, that is c / 255.
-constexpr float channel(int c) { return static_cast<float>(c * 257) / 65535.0f; }
+// 8-bit channels.
+constexpr float channel(int c) { return static_cast<float>(c) / 255.0f; }
 const ImVec4 linkcolour(channel(100), channel(100), channel(255), channel(255));
-}  // namespace
 
+// The download page's address: the one text both shown and opened.
 std::string downloadaddress() { return std::string(siteorigin) + downloadpath; }
 
 void opendownloadpage()
@@ -28,13 +28,15 @@ void opendownloadpage()
     shellopen(downloadaddress());
 }
 
+}  // namespace
+
 void updatelayout(const std::string &body)
 {
     const std::string address = downloadaddress();
     // The body may be long: its display copy is made once, not in every frame.
     static ui::Labeltext latestlabel;
     ui::singlelayout([&] {
-        ui::label(std::string(outdatedtext) + std::string(versiontext));
+        ui::label(std::string(outdatedtext) + versiontext);
         ui::label(latestlabel, latesttext + body);
         ui::spacer(0, 1.0f);
         ui::textcolour(linkcolour, [&] { ui::label(address); });

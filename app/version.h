@@ -3,13 +3,11 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vorbix {
 
-inline constexpr std::string_view versiontext = "2.2";
+inline constexpr const char *versiontext = "2.2";
 inline constexpr const char *versionpath = "/software/version/vorbix";
-inline constexpr const char *windowtitle = "Vorbix";
 
 enum class Windowkind { error, update, autocomplete };
 

@@ -1,6 +1,6 @@
 # The HTTPS client on libcurl, and its tests against the stand-in service on 127.0.0.1.
 add_library(vorbix_http STATIC platform/httpclient_curl.cpp)
-target_include_directories(vorbix_http PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_http PUBLIC platform)
 target_link_libraries(vorbix_http PUBLIC PkgConfig::CURL Threads::Threads)
 
 if(VORBIX_TESTS)

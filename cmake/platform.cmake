@@ -6,7 +6,7 @@ else()
   add_library(vorbix_platform STATIC platform/glentry.cpp platform/shell_posix.cpp platform/gllookup_glfw.cpp)
   target_link_libraries(vorbix_platform PUBLIC PkgConfig::GLFW Threads::Threads)
 endif()
-target_include_directories(vorbix_platform PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_platform PUBLIC platform)
 
 if(VORBIX_TESTS AND NOT WIN32)
   add_executable(platform_test tests/unit/shell_test.cpp tests/unit/glentry_test.cpp)

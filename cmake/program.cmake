@@ -1,7 +1,7 @@
 # The program: the version gate, the three layouts and their handlers, on top of every component.
 add_library(vorbix_app STATIC app/version.cpp app/errorwindow.cpp app/updatewindow.cpp app/autocomplete.cpp
             app/program.cpp)
-target_include_directories(vorbix_app PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_app PUBLIC app)
 target_link_libraries(vorbix_app PUBLIC vorbix_ui vorbix_state vorbix_http vorbix_look vorbix_platform)
 
 # The origins are linked in last, so a test build can give the same program other origins.

@@ -1,6 +1,7 @@
 # The autocomplete state and the tasks that work on it: pure code, driven in tests through fake seams.
 add_library(vorbix_state STATIC app/state.cpp app/tasks.cpp)
-target_include_directories(vorbix_state PUBLIC ${PROJECT_SOURCE_DIR})
+# The tasks take the HTTPS client by its interface alone.
+vorbix_folders(vorbix_state PUBLIC app platform)
 target_link_libraries(vorbix_state PUBLIC vorbix_text Threads::Threads)
 
 if(VORBIX_TESTS)

@@ -1,6 +1,6 @@
 # The text core: the UTF-8 walk, the context window and the request path; pure code with no window or network.
 add_library(vorbix_text STATIC text/utf8.cpp text/context.cpp)
-target_include_directories(vorbix_text PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_text PUBLIC text)
 
 if(VORBIX_TESTS)
   add_executable(utf8_test tests/unit/utf8_test.cpp)

@@ -1,20 +1,19 @@
 # The widget layer: pure pacing, centring and text pieces; the window and widgets over Dear ImGui and GLFW.
 add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/displaycopy.cpp)
-target_include_directories(vorbix_uicore PUBLIC ${PROJECT_SOURCE_DIR})
+vorbix_folders(vorbix_uicore PUBLIC ui)
 target_link_libraries(vorbix_uicore PUBLIC vorbix_text)
 
 add_library(vorbix_ui STATIC ui/widgets.cpp ui/window.cpp)
-target_include_directories(vorbix_ui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vorbix_ui PUBLIC vorbix_uicore vorbix_look vorbix_platform PkgConfig::IMGUI PkgConfig::GLFW
-                      ${CMAKE_DL_LIBS})
+vorbix_folders(vorbix_ui PUBLIC ui)
+# The glyph set is compiled into the look target for now: linked, but its app/ folder stays out of reach.
+target_link_libraries(vorbix_ui PUBLIC vorbix_uicore $<LINK_ONLY:vorbix_look> vorbix_platform PkgConfig::IMGUI
+                      PkgConfig::GLFW ${CMAKE_DL_LIBS})
 
 if(VORBIX_TESTS)
   add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp)
   target_link_libraries(uicore_test PRIVATE vorbix_uicore PkgConfig::IMGUI GTest::gtest_main)
   gtest_discover_tests(uicore_test)
-endif()
 
-if(VORBIX_TESTS)
   # Labels over Dear ImGui in-process, with no window; the Latin test font of the look's tests.
   add_executable(ui_test tests/unit/labeltext_test.cpp)
   target_link_libraries(ui_test PRIVATE vorbix_ui GTest::gtest_main)

@@ -10,7 +10,7 @@ constexpr int quickframes = 3;            // frames drawn without sleeping after
 // Dear ImGui's caret: shown 0.8 s, hidden 0.4 s, compared in floats as it does.
 constexpr float blinkcycle = 1.2f;
 constexpr float blinkshown = 0.8f;
-constexpr double caretlag = 0.05;         // wake this long after the caret changes, so it has
+constexpr double caretlag = 0.05;         // wake this long after the caret changes, so the frame shows the change
 }
 
 Clock::time_point Pacer::next(Clock::time_point now)

@@ -8,6 +8,7 @@
 
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
+#include "ui/widgetindex.h"
 
 namespace vorbix::ui {
 
@@ -103,6 +104,7 @@ void wrappedlabel(Labeltext &kept, std::string_view text)
     place(true);
     ImGui::PushTextWrapPos(0.0f);
     ImFont *font = ImGui::GetFont();
+    // CalcWrapWidthForPos is internal to Dear ImGui 1.86 (imgui_internal.h): the width TextWrapped would use.
     const Labeltext::Font now{font, ImGui::GetFontSize(), font->Glyphs.Size,
                               ImGui::CalcWrapWidthForPos(ImGui::GetCursorScreenPos(), 0.0f)};
     bool relayout = change.same != kept.laidout || shown.size() != kept.laidout;
@@ -189,6 +191,8 @@ void row(const std::function<void()> &widgets)
 void textcolour(ImVec4 colour, const std::function<void()> &widgets)
 {
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    // On purpose, though it changes nothing here: the style scope always opens a disabled scope, and
+    // false leaves its widgets neither dimmed nor disabled.
     ImGui::BeginDisabled(false);
     widgets();
     ImGui::EndDisabled();

@@ -71,7 +71,4 @@ void list(const char *scope, std::span<const T> items, F &&item)
     ImGui::PopID();
 }
 
-// Widgets with an identity (layouts, fields, buttons) are numbered from 0 in every frame.
-void resetindex();
-
 }  // namespace vorbix::ui

@@ -20,7 +20,7 @@
 #include "ui/centring.h"
 #include "ui/glyphs.h"
 #include "ui/pacing.h"
-#include "ui/widgets.h"
+#include "ui/widgetindex.h"
 
 namespace vorbix::ui {
 
@@ -110,6 +110,7 @@ void onresize(GLFWwindow *, int, int)
     master.resized = true;
 }
 
+// Not the stock back end's table: under GLFW 3.3 that one shows the arrow for moving, this one the crosshair.
 void makecursors()
 {
     master.cursors[ImGuiMouseCursor_Arrow] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
@@ -202,6 +203,8 @@ void drawframe(const std::function<void()> &layout)
     glfwSwapBuffers(master.window);
     resetindex();
 
+    // Dear ImGui 1.86 internals (imgui_internal.h): whether the focused item is the text field, and
+    // where its caret stands in the blink cycle.
     ImGuiContext &g = *ImGui::GetCurrentContext();
     master.wait.framessinceinput += 1;
     master.wait.rebuildpending = glyphs().rebuilding();
@@ -268,15 +271,16 @@ void makewindow(const char *title, int width, int height, const Look &look)
     glfwShowWindow(master.window);
     checkstep();
 
-    std::string missing = firstmissing(platformlookup());
+    const Gllookup lookup = platformlookup();
+    std::string missing = firstmissing(lookup);
     if (!missing.empty()) {
         glfwDestroyWindow(master.window);
         glfwTerminate();
         fail("failed to initialize OpenGL: " + missing);
     }
-    master.viewport = reinterpret_cast<Glviewport>(glfwGetProcAddress("glViewport"));
-    master.clearcolor = reinterpret_cast<Glclearcolor>(glfwGetProcAddress("glClearColor"));
-    master.clear = reinterpret_cast<Glclear>(glfwGetProcAddress("glClear"));
+    master.viewport = reinterpret_cast<Glviewport>(lookup("glViewport"));
+    master.clearcolor = reinterpret_cast<Glclearcolor>(lookup("glClearColor"));
+    master.clear = reinterpret_cast<Glclear>(lookup("glClear"));
     if (!ImGui_ImplOpenGL3_Init(glslversion)) {
         glfwDestroyWindow(master.window);
         glfwTerminate();

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-#include <imgui.h>
+struct ImFontAtlas;
+struct ImGuiStyle;
 
 namespace vorbix::ui {
 

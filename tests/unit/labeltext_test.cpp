@@ -10,6 +10,7 @@
 #include "text/utf8.h"
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
+#include "ui/widgetindex.h"
 #include "ui/widgets.h"
 
 using namespace vorbix;

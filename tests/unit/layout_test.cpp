@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+// Dear ImGui 1.86 internals: the layout's window by name, its content extent (DC.CursorMaxPos), the
+// hovered identity and the ID hash.
 #include <imgui_internal.h>
 
 #include "app/autocomplete.h"
 #include "app/errorwindow.h"
+#include "app/origins.h"
 #include "app/state.h"
 #include "app/updatewindow.h"
-#include "ui/widgets.h"
+#include "ui/widgetindex.h"
 
 using namespace vorbix;
 
@@ -158,7 +161,7 @@ TEST_F(Layout, LinkLabelInTheLinkColour)
             textvertices += v.col == text;
         }
     // Four vertices a glyph: the address's glyphs, and no other widget in that colour.
-    std::string address = downloadaddress();
+    const std::string address = std::string(siteorigin) + "/software/vorbix";
     EXPECT_EQ(linkvertices, 4 * static_cast<int>(address.size()));
     EXPECT_GT(textvertices, 0);
 }
