@@ -4,12 +4,14 @@
 """Prints the program's figures as tables. Not a test: it exits 0 whenever it could measure, and marks
 each figure that misses its target with "MISS".
 
-    scripts/bench.py [--program PATH] [--port N] [--tools DIR]
+    scripts/bench.py [--program PATH] [--port N] [--tools DIR] [--case all|window|long]
 
 --program  the program, built with its service origin at http://127.0.0.1:PORT (default build/test/vorbix,
            which `cmake --preset test` builds)
 --port     the port of that origin, where the stand-in service is started (default 47811)
 --tools    the folder holding xkeytap, wmclose and libframelog.so (default: the program's folder)
+--case     window: idle cost, pacing and typing beside the example; long: frame cost with a long output
+           and with a long version body; all (the default): both
 
 Frames are counted from outside: libframelog.so, preloaded, logs the CLOCK_MONOTONIC time of every buffer
 swap, which is the same clock as Python's time.monotonic_ns(). A swap ends a frame, so "frames begun in a
@@ -55,6 +57,25 @@ GAP = 150 * MS  # longer than any pause between two characters of one answer (83
 # The long-answer run: after the echo and a wait, one answer typed without pauses, a dozen at 1 ms a character
 # (more redraw requests than frames), then a few ordinary words.
 LONGANSWERS = [{"body": "x" * 300, "delay": ANSWERWAIT}] + ["y" * 250] * 12 + ["the", "river", "carried", "END"]
+
+# The long-output run: answers of 200 KB of words, typed without pauses (one 250 ms span over 200,000 bytes
+# rounds each pause down to 0). Those that start a measured stretch, and the ones after them, come
+# LONGWAIT after their request, so that each measured answer's frames stand alone.
+LONGWORDS = "softly the river carried every fallen leaf past our window toward distant hills where".split()
+LONGANSWERBYTES = 200_000
+LONGWAIT = 5.0
+LONGGAP = 3 * SECOND  # longer than any frame of the unchanged program at 6 MB on a busy machine
+# Answers typed while the output holds about 0, 1, 2 and 5 MB; one is typed in a few frames, so each
+# figure pools three.
+MEASURED = [(1, 2, 3), (6, 7, 8), (11, 12, 13), (26, 27, 28)]
+KEYANSWER = 29  # typed during the key presses; a little longer, so that they all fall inside its typing
+KEYANSWERBYTES = 250_000  # the request after it names it and the two before, escaped: under libcurl's 1 MB
+KEYPRESSES = 5
+KEYHOLD = 0.08
+FRAMETARGET = 1.5  # the median frame at 5 MB against the one at about 0
+BODYBYTES = 10_000_000  # the update window's version body, in lines of about 100 bytes
+BODYSECONDS = 3.0
+LONGLIMIT = 3600  # seconds: typing 6 MB with frames that grow with the output takes a quarter of an hour
 
 
 class Failure(Exception):
@@ -233,11 +254,8 @@ def startup(program, pattern):
                     "startframes": len(frames)}
 
 
-def measurevorbix(rig, args, framelog, figures):
-    """Drives the program through every measurement; fills figures and gives the display for the example."""
-    display = harness.Display(rig)
-    display.pointer(0, 0)
-    service = harness.Service(rig, port=args.port)
+def measurevorbix(rig, display, service, args, framelog, figures):
+    """Drives the program through every measurement of idle cost, pacing and typing; fills figures."""
     xkeytap = os.path.join(args.tools, "xkeytap")
     wmclose = os.path.join(args.tools, "wmclose")
 
@@ -329,7 +347,7 @@ def measurevorbix(rig, args, framelog, figures):
     except subprocess.TimeoutExpired:
         raise Failure("the program still runs 10 s after the close request") from None
     figures["exittime"] = (time.monotonic_ns() - asked) / MS
-    return display
+    service.call("/reset", {})
 
 
 def measureexample(rig, display, framelog, figures):
@@ -346,6 +364,140 @@ def measureexample(rig, display, framelog, figures):
     example.alive()
     figures["endrss"] = example.peakrss()
     harness.killgroup(example.proc)
+
+
+def words(size):
+    """Blank-separated words of about size bytes, ending without a blank."""
+    text, i = [], 0
+    length = 0
+    while length < size:
+        word = LONGWORDS[i % len(LONGWORDS)]
+        text.append(word)
+        length += len(word) + 1
+        i += 1
+    return " ".join(text)[:size].rstrip()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+def stretch(groups, samples):
+    """Frame times (ms, swap to swap) and CPU ms per frame over clusters of frames, the CPU from the samples
+    (monotonic ns, CPU seconds) taken around each."""
+    times, cpu, count = [], 0.0, 0
+    for frames in groups:
+        begin, end = frames[0], frames[-1]
+        before = max((s for s in samples if s[0] <= begin), default=samples[0])
+        after = min((s for s in samples if s[0] >= end), default=samples[-1])
+        times += [(b - a) / MS for a, b in zip(frames, frames[1:])]
+        cpu += after[1] - before[1]
+        count += len(frames)
+    return {"frames": count, "median": percentile(times, 0.5), "p95": percentile(times, 0.95),
+            "cpu": cpu * 1000 / count}
+
+
+def answer(index, text):
+    measured = [i for level in MEASURED for i in level]
+    waited = index in measured or index - 1 in measured or index in (KEYANSWER, KEYANSWER + 1)
+    return {"body": text, "delay": LONGWAIT} if waited else text
+
+
+def measurelong(rig, display, service, args, framelog, figures):
+    """Frame cost as the output grows to 6 MB, key presses held while it grows, then the update window
+    with a long version body."""
+    program = Vorbix(rig, display, args.program, framelog)
+    program.id, _ = startup(program, "^%s$" % harness.TITLE)
+    layout = program.layout()
+    program.click(harness.centre(layout.field))
+    program.settle(0.3)
+    display.x("xdotool", "type", "--delay", "40", ECHOTEXT)
+    body = words(LONGANSWERBYTES)
+    script = [answer(i, words(KEYANSWERBYTES) if i == KEYANSWER else body) for i in range(1, KEYANSWER + 1)]
+    script.append(answer(KEYANSWER + 1, "END"))
+    service.call("/models", {"scripts": {"oru": script}})
+    handled = program.click(harness.centre(layout.buttons["oru"]))
+
+    # The frames fall into clusters: the echo's, then one from each waited-for answer to the next.
+    waited = [i for i in range(1, len(script) + 1) if isinstance(script[i - 1], dict)]
+    expected = 1 + len(waited)
+    keycluster = 1 + waited.index(KEYANSWER)
+    samples, pressed = [], False
+    deadline = time.monotonic() + LONGLIMIT
+    while True:
+        program.alive()
+        samples.append((time.monotonic_ns(), program.cpu()))
+        frames = [f for f in program.frames() if f >= handled]
+        groups = clusters(frames, LONGGAP)
+        idle = frames and time.monotonic_ns() - frames[-1] > 2 * LONGWAIT * SECOND
+        # The key presses, the click and the last answer may run together: from the key answer on,
+        # only the end counts.
+        if len(groups) > keycluster and idle:
+            break
+        if not pressed and len(groups) > keycluster:
+            pressed = True
+            # Into the field while the long answer is typed, then Backspace held KEYHOLD each time.
+            program.moveto(harness.centre(layout.field))
+            display.x("xdotool", "mousedown", "1")
+            time.sleep(0.4)
+            display.x("xdotool", "mouseup", "1")
+            time.sleep(0.4)
+            for _ in range(KEYPRESSES):
+                display.x("xdotool", "keydown", "BackSpace")
+                time.sleep(KEYHOLD)
+                display.x("xdotool", "keyup", "BackSpace")
+                time.sleep(0.3)
+            # All of them while the long answer was still typed: the request after it is yet to come.
+            figures["keysinside"] = len(service.paths("/ai/")) == KEYANSWER
+            # A click beside the field ends the editing, and with it the caret's frames.
+            program.moveto((layout.field[0] + 2, layout.field[1] // 2))
+            display.x("xdotool", "mousedown", "1")
+            time.sleep(0.4)
+            display.x("xdotool", "mouseup", "1")
+        if time.monotonic() > deadline:
+            raise Failure("the long-output run did not end within %d s" % LONGLIMIT)
+        time.sleep(0.02)
+    if len(groups) < keycluster + 1 or len(groups) > expected:
+        raise Failure("the long-output run's frames fall into %d groups, not %d" % (len(groups), expected))
+    asked = len(service.paths("/ai/"))
+    if asked != len(script):
+        raise Failure("the long-output run asked %d times, not %d" % (asked, len(script)))
+    figures["long"] = []
+    for level in MEASURED:
+        output = len(ECHOTEXT) + (level[0] - 1) * (len(body) + 1)
+        figures["long"].append((output, stretch([groups[1 + waited.index(i)] for i in level], samples)))
+
+    # What the field holds now, from the request that the next task makes of it.
+    service.call("/reset", {})
+    service.call("/models", {"scripts": {"oru": ["END"]}})
+    program.click(harness.centre(layout.buttons["oru"]))
+    program.settle()
+    paths = service.paths("/ai/oru/")
+    if not paths:
+        raise Failure("no request after the key presses")
+    typed = ECHOTEXT.split()[-1]
+    removed = len(typed) - len(paths[-1].rsplit("_", 1)[-1])
+    figures["keyslost"] = KEYPRESSES - removed
+    harness.killgroup(program.proc)
+
+    # The update window with a long version body, the pointer moving over it.
+    line = words(99) + "\n"
+    service.call("/version", {"body": line * (BODYBYTES // len(line))})
+    update = Vorbix(rig, display, args.program, framelog)
+    update.id, _ = startup(update, "^%s$" % harness.TITLE)
+    x, y, w, h = update.geometry()
+    begin = time.monotonic_ns()
+    samples = [(begin, update.cpu())]
+    display.x("xdotool", *movepath(x, y, w, h, BODYSECONDS), timeout=60)
+    display.x("xdotool", "mousemove", "0", "0")
+    frames = [f for f in update.settle(timeout=120) if f >= begin]
+    samples.append((time.monotonic_ns(), update.cpu()))
+    if len(frames) < 2:
+        raise Failure("the update window drew %d frames under the moving pointer" % len(frames))
+    figures["body"] = stretch([frames], samples)
+    harness.killgroup(update.proc)
+    service.call("/reset", {})
 
 
 def verdict(ok):
@@ -407,12 +559,34 @@ def tabulate(mine, example):
           pacing)
 
 
+def tabulatelong(figures):
+    rows = []
+    for output, cost in figures["long"]:
+        rows.append(("answers of %d KB typed, output from %.1f MB" % (LONGANSWERBYTES // 1000, output / 1e6),
+                     str(cost["frames"]), "%.1f" % cost["median"], "%.1f" % cost["p95"], "%.1f" % cost["cpu"]))
+    body = figures["body"]
+    rows.append(("update window, %d MB body, pointer moving" % (BODYBYTES // 1_000_000), str(body["frames"]),
+                 "%.1f" % body["median"], "%.1f" % body["p95"], "%.1f" % body["cpu"]))
+    table(("long text", "frames", "median ms", "95th pct ms", "CPU ms/frame"), rows)
+    print()
+    empty, full = figures["long"][0][1]["median"], figures["long"][-1][1]["median"]
+    lost = figures["keyslost"]
+    table(("long-text figure", "measured", "target", ""), [
+        ("median frame at %.0f MB / at about 0" % (figures["long"][-1][0] / 1e6), "%.2f" % (full / empty),
+         "<= %g" % FRAMETARGET, verdict(full <= FRAMETARGET * empty)),
+        ("Backspace held %d ms, %d presses while typing: lost" % (KEYHOLD * 1000, KEYPRESSES),
+         "%d%s" % (lost, "" if figures["keysinside"] else " (some after the typing)"), "0", verdict(lost == 0)),
+    ])
+
+
 def main():
     parser = argparse.ArgumentParser(description="Figures of the real Vorbix program under Xvfb.")
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "test", "vorbix"),
                         help="the program, built with its service origin at http://127.0.0.1:PORT")
     parser.add_argument("--port", type=int, default=47811, help="the port of the program's service origin")
     parser.add_argument("--tools", help="folder of xkeytap, wmclose and libframelog.so (default: the program's)")
+    parser.add_argument("--case", choices=("all", "window", "long"), default="all",
+                        help="window: idle cost, pacing and typing; long: frame cost with long texts; all: both")
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     args.tools = os.path.abspath(args.tools or os.path.dirname(args.program))
@@ -425,18 +599,29 @@ def main():
     # SIGTERM ends the run through the same clean-up as an error.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
-    mine, example = {}, {}
+    mine, example, long = {}, {}, {}
     rig = Rig()
     try:
-        display = measurevorbix(rig, args, framelog, mine)
-        measureexample(rig, display, framelog, example)
+        display = harness.Display(rig)
+        display.pointer(0, 0)
+        service = harness.Service(rig, port=args.port)
+        if args.case in ("all", "window"):
+            measurevorbix(rig, display, service, args, framelog, mine)
+            measureexample(rig, display, framelog, example)
+        if args.case in ("all", "long"):
+            measurelong(rig, display, service, args, framelog, long)
     except (Failure, RuntimeError, AssertionError, subprocess.TimeoutExpired, OSError) as failure:
         print("bench: %s" % failure, file=sys.stderr)
         return 1
     finally:
         rig.close()
     print("Vorbix %s under Xvfb, Mesa llvmpipe; load average %.1f at the end\n" % (args.program, os.getloadavg()[0]))
-    tabulate(mine, example)
+    if mine:
+        tabulate(mine, example)
+    if long:
+        if mine:
+            print()
+        tabulatelong(long)
     return 0
 
 
