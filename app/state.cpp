@@ -14,8 +14,15 @@ bool State::takebusy()
 
 void State::endtask()
 {
+    // Busy first: a stop requested while the flags still read as working is cleared with them,
+    // not left pending for the next task.
+    clearbusy();
+    clearstop();
+}
+
+void State::clearbusy()
+{
     busy.clear();
-    stop = false;
 }
 
 void State::requeststop()

@@ -8,24 +8,30 @@
 
 namespace vorbix {
 
+// The operations are virtual so that a test can log the order in which a task calls them.
 class State {
 public:
+    virtual ~State() = default;
+
     // Busy and stop flags: see the task bodies for the order in which they are used.
-    bool takebusy();   // true: the caller now holds the busy flag
-    void endtask();    // clears the busy flag, then the stop flag
-    void requeststop();
-    void clearstop();
-    bool stopping() const;
+    virtual bool takebusy();  // true: the caller now holds the busy flag
+    void endtask();           // clears the busy flag, then the stop flag
+    virtual void requeststop();
+    virtual void clearstop();
+    virtual bool stopping() const;
 
     // Output text, under the output lock for one operation at a time.
-    void replaceoutput(std::string text);
-    void appendoutput(std::string_view text);
-    bool shortenoutput();  // removes the last whole character; false when empty
-    std::string copyoutput() const;
+    virtual void replaceoutput(std::string text);
+    virtual void appendoutput(std::string_view text);
+    virtual bool shortenoutput();  // removes the last whole character; false when empty
+    virtual std::string copyoutput() const;
 
     // Input text: main thread only; the input field edits it in place.
     std::string &inputtext() { return input; }
     std::string copyinput() const { return input; }
+
+protected:
+    virtual void clearbusy();
 
 private:
     std::string input;

@@ -1,7 +1,6 @@
 # The layers held twice: the include graph between the folders has no upward edge, and a source of a
 # lower target that includes a higher layer's header does not compile with that target's include folders.
 if(VORBIX_TESTS)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME layers_graph COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/layers.py
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   add_test(NAME layers_script COMMAND ${Python3_EXECUTABLE} -m unittest -v test_layers

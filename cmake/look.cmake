@@ -4,10 +4,6 @@ vorbix_folders(vorbix_look PUBLIC app ui)
 target_link_libraries(vorbix_look PUBLIC vorbix_text PkgConfig::IMGUI)
 
 if(VORBIX_TESTS)
-  # Test fonts from Debian's fonts-dejavu-core and fonts-wqy-microhei, copied under the stems' names.
-  set(VORBIX_LATINFONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-  set(VORBIX_CJKFONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
-
   add_executable(look_test tests/unit/fontlookup_test.cpp tests/unit/glyphs_test.cpp tests/unit/look_test.cpp)
   target_link_libraries(look_test PRIVATE vorbix_look GTest::gtest_main)
   vorbix_folders(look_test PRIVATE tests)

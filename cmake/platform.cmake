@@ -15,8 +15,7 @@ if(VORBIX_TESTS AND NOT WIN32)
 
   # The committed name list must be what the generator makes of the registry.
   set(VORBIX_GL_REGISTRY /usr/share/khronos-api/gl.xml)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(Python3_FOUND AND EXISTS ${VORBIX_GL_REGISTRY})
+  if(EXISTS ${VORBIX_GL_REGISTRY})
     add_test(NAME gl32names_current
              COMMAND sh -c "\"$0\" \"$1\" \"$2\" | cmp - \"$3\"" ${Python3_EXECUTABLE}
                      ${PROJECT_SOURCE_DIR}/scripts/glnames.py ${VORBIX_GL_REGISTRY}

@@ -1,5 +1,6 @@
-# The widget layer: pure pacing, centring and text pieces; the window and widgets over Dear ImGui and GLFW.
-add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/displaycopy.cpp)
+# The widget layer: pure pacing, centring, text pieces and error names; the window and widgets over Dear ImGui and GLFW.
+add_library(vorbix_uicore STATIC ui/pacing.cpp ui/centring.cpp ui/textpieces.cpp ui/errornames.cpp
+            ui/displaycopy.cpp)
 vorbix_folders(vorbix_uicore PUBLIC ui)
 target_link_libraries(vorbix_uicore PUBLIC vorbix_text)
 
@@ -10,7 +11,8 @@ target_link_libraries(vorbix_ui PUBLIC vorbix_uicore $<LINK_ONLY:vorbix_look> vo
                       PkgConfig::GLFW ${CMAKE_DL_LIBS})
 
 if(VORBIX_TESTS)
-  add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp)
+  add_executable(uicore_test tests/unit/pacing_test.cpp tests/unit/centring_test.cpp tests/unit/textpieces_test.cpp
+                 tests/unit/errornames_test.cpp)
   target_link_libraries(uicore_test PRIVATE vorbix_uicore PkgConfig::IMGUI GTest::gtest_main)
   gtest_discover_tests(uicore_test)
 

@@ -15,7 +15,8 @@ std::span<const char *const> gl32functions() { return gl32names; }
 std::string firstmissing(const Gllookup &lookup)
 {
     for (const char *name : gl32names) {
-        if (lookup(name) == nullptr) return name;
+        if (lookup(name) == nullptr)
+            return name;
     }
     return "";
 }

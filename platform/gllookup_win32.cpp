@@ -25,7 +25,8 @@ Gllookup platformlookup()
 {
     return [](const char *name) -> void * {
         PROC proc = wglGetProcAddress(name);
-        if (notfound(proc)) proc = opengl32() ? GetProcAddress(opengl32(), name) : nullptr;
+        if (notfound(proc))
+            proc = opengl32() ? GetProcAddress(opengl32(), name) : nullptr;
         return reinterpret_cast<void *>(proc);
     };
 }

@@ -30,7 +30,8 @@ using steadyclock = std::chrono::steady_clock;
 
 // The client opens and closes its own sockets, so it can follow a connection's handshake. They are
 // not inherited: a browser started by the download button must not hold the service's connections.
-curl_socket_t opensocket(int family, int type, int protocol) {
+curl_socket_t opensocket(int family, int type, int protocol)
+{
 #ifdef _WIN32
     SOCKET socket = ::socket(family, type, protocol);
     if (socket != INVALID_SOCKET)
@@ -41,7 +42,8 @@ curl_socket_t opensocket(int family, int type, int protocol) {
 #endif
 }
 
-int closesocket(curl_socket_t socket) {
+int closesocket(curl_socket_t socket)
+{
 #ifdef _WIN32
     return ::closesocket(socket);
 #else
@@ -49,71 +51,51 @@ int closesocket(curl_socket_t socket) {
 #endif
 }
 
-bool isconnected(curl_socket_t socket) {
+bool isconnected(curl_socket_t socket)
+{
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     return ::getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
 }
 
-// libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP and TLS together).
-// A connection being set up is followed from its sockets: the clock starts once one of them is
-// connected and stops when libcurl is about to send the request, which it also signals on reused
+// libcurl has no TLS-handshake time-out of its own (its connect time-out covers TCP, a proxy's tunnel
+// and TLS together). The clock starts when libcurl sets up the TLS session of a new connection, after
+// any tunnel is up; a TLS back end without that hook starts it once one of the connection's sockets is
+// connected. It stops when libcurl is about to send the request, which it also signals on reused
 // connections, so a reused or finished connection never trips it.
 struct Handshake {
     std::set<curl_socket_t> sockets;  // opened for the connection being set up and not yet closed
     bool pending = false;
-    std::optional<steadyclock::time_point> tcpconnected;
+    std::optional<steadyclock::time_point> started;
 
-    void clear() {
+    void clear()
+    {
         sockets.clear();
         pending = false;
-        tcpconnected.reset();
+        started.reset();
     }
 };
 
 // Read errors that break a response off; once its headers were complete, its bytes so far are the answer.
-bool iscutshort(CURLcode code) {
+bool iscutshort(CURLcode code)
+{
     switch (code) {
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return true;
-    default:
-        return false;
+    case CURLE_HTTP2_STREAM: return true;
+    default: return false;
     }
 }
 
 class Curlclient final : public Httpclient {
 public:
-    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()) {
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxredirects);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedprotocols);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptedencoding);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectseconds);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.wholeseconds);
-        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, limits.idleseconds);
-        if (!limits.cafile.empty())
-            curl_easy_setopt(easy, CURLOPT_CAINFO, limits.cafile.c_str());
-
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onbody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onheader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onopensocket);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onclosesocket);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onprereq);
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onprogress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // A handle libcurl could not make leaves the client failing every request.
+    explicit Curlclient(const Httplimits &limits) : limits(limits), easy(curl_easy_init()), ready(easy != nullptr)
+    {
+        if (ready)
+            configure();
     }
 
     // Closes the kept connections through onclosesocket, so it runs while every member still lives.
@@ -122,12 +104,15 @@ public:
     Curlclient(const Curlclient &) = delete;
     Curlclient &operator=(const Curlclient &) = delete;
 
-    std::optional<std::string> get(const std::string &url) override {
+    std::optional<std::string> get(const std::string &url) override
+    {
         std::lock_guard hold(lock);
+        // A URL libcurl refuses (one of several megabytes) fails here, before anything is sent.
+        if (!ready || curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK)
+            return std::nullopt;
         body.clear();
         headersdone = false;
         handshake.clear();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         CURLcode code = curl_easy_perform(easy);
         std::string answer;
         answer.swap(body);
@@ -139,7 +124,68 @@ public:
     }
 
 private:
-    static size_t onbody(char *data, size_t size, size_t count, void *self) {
+    // An option that every request's promises rest on: if libcurl refuses it, the client fails every
+    // request rather than work without it.
+    template <typename Value>
+    void require(CURLoption option, Value value)
+    {
+        if (curl_easy_setopt(easy, option, value) != CURLE_OK)
+            ready = false;
+    }
+
+    void configure()
+    {
+        // HTTP/2 is only where offered; a TLS back end without the session hook keeps the TLS clock
+        // on the socket (see Handshake).
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+        sslhook = curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onsslsession) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this) == CURLE_OK;
+
+        require(CURLOPT_NOSIGNAL, 1L);
+        require(CURLOPT_FOLLOWLOCATION, 1L);
+        require(CURLOPT_MAXREDIRS, maxredirects);
+        require(CURLOPT_PROTOCOLS_STR, allowedprotocols);
+        require(CURLOPT_REDIR_PROTOCOLS_STR, allowedprotocols);
+        require(CURLOPT_ACCEPT_ENCODING, acceptedencoding);
+        require(CURLOPT_CONNECTTIMEOUT, limits.connectseconds);
+        require(CURLOPT_TIMEOUT, limits.wholeseconds);
+        require(CURLOPT_MAXAGE_CONN, limits.idleseconds);
+        if (!limits.cafile.empty())
+            require(CURLOPT_CAINFO, limits.cafile.c_str());
+        // A proxy's reply to CONNECT is never the answer: it stays out of onheader.
+        require(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+        require(CURLOPT_WRITEFUNCTION, onbody);
+        require(CURLOPT_WRITEDATA, this);
+        require(CURLOPT_HEADERFUNCTION, onheader);
+        require(CURLOPT_HEADERDATA, this);
+        require(CURLOPT_OPENSOCKETFUNCTION, onopensocket);
+        require(CURLOPT_OPENSOCKETDATA, this);
+        require(CURLOPT_CLOSESOCKETFUNCTION, onclosesocket);
+        require(CURLOPT_CLOSESOCKETDATA, this);
+        require(CURLOPT_PREREQFUNCTION, onprereq);
+        require(CURLOPT_PREREQDATA, this);
+        require(CURLOPT_NOPROGRESS, 0L);
+        require(CURLOPT_XFERINFOFUNCTION, onprogress);
+        require(CURLOPT_XFERINFODATA, this);
+    }
+
+    // Called from onheader once a header block is complete, so the status and headers are its own.
+    bool isfinal()
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200)
+            return false;
+        if (status < 300 || status >= 400)
+            return true;
+        // libcurl follows a 3xx that names a place to go; one without is the answer.
+        curl_header *location = nullptr;
+        return curl_easy_header(easy, "Location", 0, CURLH_HEADER, -1, &location) != CURLHE_OK || !*location->value;
+    }
+
+    static size_t onbody(char *data, size_t size, size_t count, void *self)
+    {
         try {
             static_cast<Curlclient *>(self)->body.append(data, size * count);
         } catch (...) {
@@ -148,19 +194,19 @@ private:
         return size * count;
     }
 
-    // A header block ends with an empty line; one that follows a 1xx status line is not the answer's,
-    // and its next status line starts the next block.
-    static size_t onheader(char *data, size_t size, size_t count, void *self) {
+    // Each header block ends with an empty line: an interim 1xx response's, a followed redirect's and
+    // the final response's. Only the last makes a later read error a body cut short.
+    static size_t onheader(char *data, size_t size, size_t count, void *self)
+    {
         auto *client = static_cast<Curlclient *>(self);
         std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/"))
-            client->headersdone = false;
-        else if (line == "\r\n" || line == "\n")
-            client->headersdone = true;
+        if (line == "\r\n" || line == "\n")
+            client->headersdone = client->isfinal();
         return size * count;
     }
 
-    static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address) {
+    static curl_socket_t onopensocket(void *self, curlsocktype, curl_sockaddr *address)
+    {
         auto *client = static_cast<Curlclient *>(self);
         curl_socket_t socket = opensocket(address->family, address->socktype, address->protocol);
         if (socket != CURL_SOCKET_BAD) {
@@ -172,38 +218,51 @@ private:
         return socket;
     }
 
-    static int onclosesocket(void *self, curl_socket_t socket) {
+    static int onclosesocket(void *self, curl_socket_t socket)
+    {
         static_cast<Curlclient *>(self)->handshake.sockets.erase(socket);
         return closesocket(socket);
     }
 
-    static int onprereq(void *self, char *, char *, int, int) {
+    static CURLcode onsslsession(CURL *, void *, void *self)
+    {
+        static_cast<Curlclient *>(self)->handshake.started = steadyclock::now();
+        return CURLE_OK;
+    }
+
+    static int onprereq(void *self, char *, char *, int, int)
+    {
         static_cast<Curlclient *>(self)->handshake.clear();
         return CURL_PREREQFUNC_OK;
     }
 
     // libcurl calls this at least once a second while a handshake waits, so the limit holds to a second or two.
-    static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int onprogress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
         auto *client = static_cast<Curlclient *>(self);
         Handshake &handshake = client->handshake;
         if (!handshake.pending)
             return 0;
         auto now = steadyclock::now();
-        if (!handshake.tcpconnected) {
-            for (curl_socket_t socket : handshake.sockets) {
-                if (isconnected(socket)) {
-                    handshake.tcpconnected = now;
-                    break;
+        if (!handshake.started) {
+            if (!client->sslhook) {
+                for (curl_socket_t socket : handshake.sockets) {
+                    if (isconnected(socket)) {
+                        handshake.started = now;
+                        break;
+                    }
                 }
             }
             return 0;
         }
-        return now - *handshake.tcpconnected >= std::chrono::seconds(client->limits.tlsseconds) ? 1 : 0;
+        return now - *handshake.started >= std::chrono::seconds(client->limits.tlsseconds) ? 1 : 0;
     }
 
     const Httplimits limits;
     std::mutex lock;  // one request at a time on the one handle
     CURL *easy;
+    bool ready;            // the handle exists and took every option it requires
+    bool sslhook = false;  // the TLS back end calls onsslsession
     std::string body;
     bool headersdone = false;
     Handshake handshake;
@@ -211,7 +270,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Httpclient> makecurlclient(Httplimits limits) {
+std::unique_ptr<Httpclient> makecurlclient(Httplimits limits)
+{
     static std::once_flag globalinit;
     std::call_once(globalinit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     return std::make_unique<Curlclient>(limits);

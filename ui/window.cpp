@@ -18,6 +18,7 @@
 
 #include "platform/glentry.h"
 #include "ui/centring.h"
+#include "ui/errornames.h"
 #include "ui/glyphs.h"
 #include "ui/pacing.h"
 #include "ui/widgetindex.h"
@@ -43,7 +44,8 @@ struct Master {
     Glclear clear = nullptr;
     GLFWcursor *cursors[ImGuiMouseCursor_COUNT] = {};
     Waitstate wait;
-    bool resized = false;
+    const std::function<void()> *layout = nullptr;  // set while the frame loop runs
+    bool drawing = false;
 };
 Master master;
 
@@ -56,23 +58,6 @@ bool running = false;
 // clipboard on X11, say) are not the user's concern.
 bool settingup = false;
 std::string setuperror;
-
-const char *errorname(int code)
-{
-    switch (code) {
-    case GLFW_NOT_INITIALIZED: return "NotInitialized";
-    case GLFW_NO_CURRENT_CONTEXT: return "NoCurrentContext";
-    case GLFW_INVALID_ENUM: return "InvalidEnum";
-    case GLFW_INVALID_VALUE: return "InvalidValue";
-    case GLFW_OUT_OF_MEMORY: return "OutOfMemory";
-    case GLFW_API_UNAVAILABLE: return "APIUnavailable";
-    case GLFW_VERSION_UNAVAILABLE: return "VersionUnavailable";
-    case GLFW_PLATFORM_ERROR: return "PlatformError";
-    case GLFW_FORMAT_UNAVAILABLE: return "FormatUnavailable";
-    case GLFW_NO_WINDOW_CONTEXT: return "NoWindowContext";
-    default: return "UnknownError";
-    }
-}
 
 void onerror(int code, const char *description)
 {
@@ -104,11 +89,6 @@ void onscroll(GLFWwindow *, double, double) { oninput(); }
 void onkey(GLFWwindow *, int, int, int, int) { oninput(); }
 void onchar(GLFWwindow *, unsigned int) { oninput(); }
 void onmove(GLFWwindow *, int, int) { oninput(); }
-void onresize(GLFWwindow *, int, int)
-{
-    oninput();
-    master.resized = true;
-}
 
 // Not the stock back end's table: under GLFW 3.3 that one shows the arrow for moving, this one the crosshair.
 void makecursors()
@@ -177,6 +157,7 @@ void buildfonts()
 
 void drawframe(const std::function<void()> &layout)
 {
+    master.drawing = true;
     if (glyphs().rebuilding()) {
         buildfonts();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -210,6 +191,18 @@ void drawframe(const std::function<void()> &layout)
     master.wait.rebuildpending = glyphs().rebuilding();
     master.wait.caretblinking = io.ConfigInputTextCursorBlink && g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
     master.wait.caretanim = g.InputTextState.CursorAnim;
+    master.drawing = false;
+}
+
+// A new client size is drawn at once, inside event handling and before the frame's own drawing:
+// on Windows a move between monitors of different DPI runs inside the system's modal move loop,
+// and a frame drawn only after the events return would wait for the end of the drag. That frame
+// is extra: the count restarts after it, so the frame that handles the event and two more follow.
+void onresize(GLFWwindow *, int, int)
+{
+    if (master.layout && !master.drawing && !hidden())
+        drawframe(*master.layout);
+    oninput();
 }
 
 void setrunning(bool value)
@@ -297,9 +290,9 @@ void makewindow(const char *title, int width, int height, const Look &look)
 void run(const std::function<void()> &layout)
 {
     Pacer pacer(Clock::now());
+    master.layout = &layout;
     setrunning(true);
     for (;;) {
-        master.resized = false;
         master.wait.hidden = hidden();
         Wait wait = waitrule(master.wait);
         if (wait.kind == Waitkind::forever)
@@ -310,9 +303,6 @@ void run(const std::function<void()> &layout)
             pacer.woke(Clock::now());
 
         glfwPollEvents();
-        // A new client size is drawn at once, before the frame's own drawing.
-        if (master.resized && !hidden())
-            drawframe(layout);
         if (!hidden())
             drawframe(layout);
         if (glfwWindowShouldClose(master.window))
@@ -320,6 +310,7 @@ void run(const std::function<void()> &layout)
         std::this_thread::sleep_until(pacer.next(Clock::now()));
     }
     setrunning(false);
+    master.layout = nullptr;
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

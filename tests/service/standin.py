@@ -22,6 +22,7 @@ Service paths:
     /hop/<id>/<n>              a redirect chain in progress (made by a "redirect" answer)
     anything else              404 "not found"
     An absolute-form target (a request sent through this server as a proxy) is served by its path.
+    CONNECT host:port          the proxy's tunnel, as set by POST /proxy (default: opened at once)
 
 Answer objects (JSON), for the version and for each scripted model answer; a plain JSON string S is
 short for {"body": S}. Every field is optional:
@@ -36,7 +37,10 @@ short for {"body": S}. Every field is optional:
                connection, the client's silent retry on a fresh connection is dropped too
     cut        send only this many bytes of the (encoded) body, then close; Content-Length stays full
     redirect   n: answer with n 302 hops (relative Location) before the answer; "endless": never stop
-    raw        send exactly this text (UTF-8) in place of a response, then close: a malformed reply
+    raw        send exactly this text (UTF-8) in place of a response, then close: a malformed reply,
+               or an interim 1xx response that no final one follows
+    reset      true: end the connection with a TCP RST instead of a close: after raw or cut, or on
+               its own in place of any answer (handled like drop, its retry reset too)
 
 Control port (plain HTTP, JSON bodies, every answer is JSON):
     POST /version   an answer object: every later version request gets it
@@ -45,13 +49,16 @@ Control port (plain HTTP, JSON bodies, every answer is JSON):
                     replaces the model configuration (absent fields take their defaults); each
                     model request takes the next answer of its model's script, then of the global
                     script, then the default
+    POST /proxy     {"refuse": status}: answer every CONNECT with this status and close;
+                    {"delay": seconds}: wait this long before opening each tunnel; {}: tunnels at once
     POST /tls       {"handshake": "stall"}: accept TCP and never complete a TLS handshake;
                     {"handshake": "complete"}: normal again (only with --tls)
-    GET  /log       {"requests": [{"path": p, "connection": id, "headers": [[name, value], ...]}, ...],
-                     "connections": n}: every request in arrival order (dropped ones too) with the id
-                    of its TCP connection, and the number of TCP connections accepted; ids stay unique
-                    for the server's life
-    POST /reset     default version and models, TLS handshakes completed, log and connection count
+    GET  /log       {"requests": [{"path": p, "connection": id, "headers": [[name, value], ...],
+                                   "method": "GET" or "CONNECT"}, ...], "connections": n}:
+                    every request in arrival order (dropped ones too; a CONNECT's path is its
+                    host:port) with the id of its TCP connection, and the number of TCP connections
+                    accepted; ids stay unique for the server's life
+    POST /reset     default version, models and proxy, TLS handshakes completed, log and connection count
                     emptied, held (hanging or stalled) connections closed
 """
 
@@ -66,8 +73,10 @@ import signal
 import socket
 import socketserver
 import ssl
+import struct
 import sys
 import threading
+import time
 import urllib.parse
 
 VERSIONPATH = "/software/version/vorbix"
@@ -76,6 +85,7 @@ DEFAULTWORDS = ("softly the river carried every fallen leaf past our window towa
 DEFAULTENDAFTER = 12
 HOLDLIMIT = 600.0  # seconds a hanging or stalled connection is held at most, so nothing outlives a run
 HANDSHAKELIMIT = 10.0  # seconds a client may take for its side of the TLS handshake
+RESETGRACE = 0.05  # seconds for sent bytes to leave before a reset, which would discard them
 # Model requests name whole answers: take request lines as long as libcurl sends (it stops near 1 MB),
 # where http.server refuses any over 64 KiB.
 REQUESTLINELIMIT = 16 * 1024 * 1024
@@ -109,10 +119,11 @@ class Config:
         self.version = {"body": "2.2"}
         self.setmodels({})
         self.stall = False
+        self.proxy = {}
         self.log = []
         self.connections = 0
         self.hops = {}
-        self.dropretry = False
+        self.dropretry = None  # how the client's silent retry of a dropped request ends: "close" or "reset"
         # Wake every held connection; later ones wait on a fresh event.
         self.released.set()
         self.released = threading.Event()
@@ -221,12 +232,72 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
                     break
         self.close_connection = True
 
-    def drop(self):
+    def drop(self, reset=False):
+        """Closes the connection; reset: with a TCP RST, after what was sent has had time to leave."""
         self.close_connection = True
+        if reset:
+            time.sleep(RESETGRACE)
+            # With a zero linger time a close sends RST. Closed here, before the server's own
+            # clean-up could send FIN first; the handler's file objects then meet a closed socket.
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            os.close(self.request.detach())
+            return
         try:
             self.request.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+    def logrequest(self, config, path):
+        """The caller holds the lock."""
+        config.log.append({"path": path, "connection": self.connectionid,
+                           "headers": [[k, v] for k, v in self.headers.items()], "method": self.command})
+
+    def do_CONNECT(self):
+        """The proxy's tunnel: refused with a status, or opened (after a delay) to the named port."""
+        config = self.server.config
+        with config.lock:
+            self.logrequest(config, self.path)
+            proxy = dict(config.proxy)
+            released = config.released
+        self.close_connection = True
+        if "refuse" in proxy:
+            body = b"tunnel refused"
+            self.send_response(int(proxy["refuse"]))
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        if float(proxy.get("delay", 0)) > 0:
+            released.wait(float(proxy["delay"]))
+        host, _, port = self.path.rpartition(":")
+        try:
+            target = socket.create_connection((host, int(port)), timeout=10)
+        except (OSError, ValueError):
+            self.send_error(502)
+            return
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        self.relay(target, released)
+
+    def relay(self, target, released):
+        """Copies bytes both ways until either side closes, a reset, or the hold limit."""
+        sides = {self.request: target, target: self.request}
+        waited = 0.0
+        try:
+            while waited < HOLDLIMIT and not released.is_set():
+                readable, _, _ = select.select(list(sides), [], [], 0.2)
+                waited = 0.0 if readable else waited + 0.2
+                for side in readable:
+                    data = side.recv(65536)
+                    if not data:
+                        return
+                    sides[side].sendall(data)
+        except OSError:
+            pass
+        finally:
+            target.close()
 
     def do_GET(self):
         target = self.path
@@ -236,22 +307,21 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         fresh = self.served == 0
         self.served += 1
         with config.lock:
-            config.log.append({"path": target, "connection": self.connectionid,
-                               "headers": [[k, v] for k, v in self.headers.items()]})
+            self.logrequest(config, target)
             # A drop on a reused connection makes the client retry once on a fresh one: drop that too.
-            retrydrop = config.dropretry and fresh
-            config.dropretry = False
+            retrydrop = config.dropretry if fresh else None
+            config.dropretry = None
             if not retrydrop:
                 released = config.released
                 answer = self.route(target, config)
                 delay = float(answer.get("delay", config.delay if target.startswith("/ai/") else 0))
         if retrydrop:
-            self.drop()
+            self.drop(reset=retrydrop == "reset")
             return
-        if answer.get("drop"):
+        if answer.get("drop") or (answer.get("reset") and "raw" not in answer and "cut" not in answer):
             with config.lock:
-                config.dropretry = not fresh
-            self.drop()
+                config.dropretry = None if fresh else ("reset" if answer.get("reset") else "close")
+            self.drop(reset=bool(answer.get("reset")))
             return
         if answer.get("hang"):
             self.hold(released)
@@ -285,7 +355,7 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         if "raw" in answer:
             self.wfile.write(str(answer["raw"]).encode("utf-8"))
             self.wfile.flush()
-            self.drop()
+            self.drop(reset=bool(answer.get("reset")))
             return
         body = bodybytes(answer)
         if answer.get("gzip"):
@@ -301,7 +371,7 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         if "cut" in answer:
             self.wfile.write(body[:int(answer["cut"])])
             self.wfile.flush()
-            self.drop()
+            self.drop(reset=bool(answer.get("reset")))
             return
         self.wfile.write(body)
 
@@ -359,6 +429,10 @@ class Controlhandler(http.server.BaseHTTPRequestHandler):
                     config.version = answerof(given)
                 elif self.path == "/models":
                     config.setmodels(given)
+                elif self.path == "/proxy":
+                    if not isinstance(given, dict):
+                        raise ValueError("the proxy configuration is an object")
+                    config.proxy = dict(given)
                 elif self.path == "/tls":
                     config.stall = given.get("handshake") == "stall"
                 elif self.path == "/reset":

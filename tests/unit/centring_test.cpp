@@ -22,9 +22,13 @@ TEST(Centring, PicksTheMonitorWithTheLargestOverlap)
          {std::nullopt, Rect{0, 0, 800, 600}}, Point{195, 205}},
         {"no overlap at all: stay", {5000, 5000, 410, 190}, {Rect{0, 0, 1920, 1080}}, std::nullopt},
         {"no monitor: stay", {0, 0, 410, 190}, {}, std::nullopt},
-        {"negative positions truncate towards zero", {-500, 0, 411, 191}, {Rect{-1000, 0, 800, 600}},
+        {"a monitor left of the origin, odd differences", {-500, 0, 411, 191}, {Rect{-1000, 0, 800, 600}},
          Point{-1000 + 194, 204}},
+        {"an odd-sized monitor", {0, 0, 410, 190}, {Rect{0, 0, 1279, 1023}}, Point{434, 416}},
         {"window larger than the monitor", {0, 0, 900, 700}, {Rect{0, 0, 800, 600}}, Point{-50, -50}},
+        {"negative odd differences truncate towards zero", {0, 0, 801, 603}, {Rect{0, 0, 800, 600}}, Point{0, -1}},
+        {"the same left of and above the origin", {-900, -500, 805, 601}, {Rect{-1000, -600, 800, 600}},
+         Point{-1000 - 2, -600}},
     };
     for (const auto &c : cases) {
         auto got = centre(c.window, c.monitors);

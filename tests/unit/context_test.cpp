@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testnames.h"
+
 using namespace vorbix;
 using namespace std::string_literals;
 
@@ -78,14 +80,6 @@ const std::vector<Example> examples = {
 
 class WorkedExample : public testing::TestWithParam<Example> {};
 
-std::string testname(const char *name)
-{
-    std::string out;
-    for (char ch : std::string(name))
-        out += (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ? ch : '_';
-    return out;
-}
-
 }  // namespace
 
 TEST_P(WorkedExample, GivesItsWindowPathAndBlankTest)
@@ -98,7 +92,9 @@ TEST_P(WorkedExample, GivesItsWindowPathAndBlankTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Context, WorkedExample, testing::ValuesIn(examples),
-                         [](const testing::TestParamInfo<Example> &info) { return testname(info.param.name); });
+                         [](const testing::TestParamInfo<Example> &info) {
+                             return vorbix::tests::testname(info.param.name);
+                         });
 
 TEST(MakeContext, SplitsAtTheBlankOnlyAndKeepsTheLastFiveWords)
 {

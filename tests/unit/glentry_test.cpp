@@ -45,11 +45,11 @@ TEST(Gl32functions, SortedBytewiseWithoutRepeats)
 
 TEST(Gl32functions, HoldsCoreCommandsOfEveryVersionUpTo32)
 {
-    for (const char *name : {"glClear", "glDrawElements", "glTexImage2D", "glViewport",  // 1.0, 1.1
-                             "glDrawRangeElements", "glActiveTexture", "glBlendFuncSeparate",  // 1.2 to 1.4
-                             "glBufferData", "glCreateShader", "glVertexAttribPointer",  // 1.5, 2.0
-                             "glUniformMatrix2x3fv", "glGetStringi", "glBindVertexArray",  // 2.1, 3.0
-                             "glMapBufferRange", "glUniformBlockBinding", "glDrawArraysInstanced",  // 3.0, 3.1
+    for (const char *name : {"glClear", "glDrawElements", "glTexImage2D", "glViewport",                // 1.0, 1.1
+                             "glDrawRangeElements", "glActiveTexture", "glBlendFuncSeparate",          // 1.2 to 1.4
+                             "glBufferData", "glCreateShader", "glVertexAttribPointer",                // 1.5, 2.0
+                             "glUniformMatrix2x3fv", "glGetStringi", "glBindVertexArray",              // 2.1, 3.0
+                             "glMapBufferRange", "glUniformBlockBinding", "glDrawArraysInstanced",     // 3.0, 3.1
                              "glFenceSync", "glTexImage2DMultisample", "glDrawElementsBaseVertex"}) {  // 3.2
         EXPECT_TRUE(listed(name)) << name;
     }
@@ -58,11 +58,11 @@ TEST(Gl32functions, HoldsCoreCommandsOfEveryVersionUpTo32)
 TEST(Gl32functions, LeavesOutRemovedAndLaterCommands)
 {
     // Removed from the core profile by 3.2, including glGetPointerv, which only 4.3 brings back.
-    for (const char *name : {"glBegin", "glEnd", "glVertex3f", "glColor4f", "glNewList", "glLoadIdentity",
-                             "glMatrixMode", "glPushMatrix", "glTexEnvi", "glRectf", "glVertexPointer",
-                             "glClientActiveTexture", "glGetPointerv",
-                             // From 3.3 on, and an extension's name.
-                             "glBindSampler", "glVertexAttribDivisor", "glQueryCounter", "glGenVertexArraysAPPLE"}) {
+    for (const char *name :
+         {"glBegin", "glEnd", "glVertex3f", "glColor4f", "glNewList", "glLoadIdentity", "glMatrixMode", "glPushMatrix",
+          "glTexEnvi", "glRectf", "glVertexPointer", "glClientActiveTexture", "glGetPointerv",
+          // From 3.3 on, and an extension's name.
+          "glBindSampler", "glVertexAttribDivisor", "glQueryCounter", "glGenVertexArraysAPPLE"}) {
         EXPECT_FALSE(listed(name)) << name;
     }
 }
@@ -84,8 +84,7 @@ TEST_P(Firstmissing, NamesTheAlphabeticallyFirstMissingFunction)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Firstmissing,
-    ::testing::Values(Missingcase{"AllFound", {}, ""},
-                      Missingcase{"OneMissing", {"glFenceSync"}, "glFenceSync"},
+    ::testing::Values(Missingcase{"AllFound", {}, ""}, Missingcase{"OneMissing", {"glFenceSync"}, "glFenceSync"},
                       // Asked in another order, the lookup must still report by name order.
                       Missingcase{"SeveralMissing", {"glViewport", "glGetStringi", "glClear"}, "glClear"},
                       Missingcase{"FirstName", {"glActiveTexture"}, "glActiveTexture"},

@@ -95,9 +95,3 @@ TEST(Glyphs, RangesNeverHoldZeroBeforeTheirEnd)
         EXPECT_NE(r[i], 0) << i;
     EXPECT_EQ(r, (Ranges{0x01, 0x01, 0x20, 0x20, 0x22, 0x80, 0xFFFF, 0xFFFF, 0}));
 }
-
-TEST(Glyphs, TheWindowHasOneSet)
-{
-    EXPECT_EQ(&vorbix::ui::glyphs(), &vorbix::ui::glyphs());
-    EXPECT_GE(vorbix::ui::glyphs().characters().size(), 94u);
-}

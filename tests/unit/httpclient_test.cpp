@@ -2,209 +2,34 @@
 // redirects, time limits, TLS, keep-alive and concurrent use.
 #include "platform/httpclient.h"
 
-#include <curl/curl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
-#include <stdexcept>
+#include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
-extern char **environ;
+#include "tests/unit/servicerig.h"
 
 namespace vorbix {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace rig;
 using namespace std::chrono_literals;
 using steadyclock = std::chrono::steady_clock;
 
 constexpr const char *versionpath = "/software/version/vorbix";
 
-class Tempdir {
-public:
-    Tempdir() {
-        std::string pattern = (fs::temp_directory_path() / "httpclient_test.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Tempdir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Tempdir(const Tempdir &) = delete;
-    Tempdir &operator=(const Tempdir &) = delete;
-    fs::path path;
-};
-
-std::string readfile(const fs::path &file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A test CA with a server certificate for 127.0.0.1, and a self-signed one that nothing trusts.
-struct Certificates {
-    Tempdir dir;
-    fs::path ca = dir.path / "ca.pem";
-    fs::path servercert = dir.path / "server.pem";
-    fs::path serverkey = dir.path / "server.key";
-    fs::path selfcert = dir.path / "self.pem";
-    fs::path selfkey = dir.path / "self.key";
-
-    Certificates() {
-        std::string d = dir.path.string();
-        std::string ssl = VORBIX_OPENSSL;
-        std::string newkey = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        std::ofstream(dir.path / "ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
-        const std::string commands[] = {
-            ssl + " req -x509" + newkey + " -keyout " + d + "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=testca",
-            ssl + " req" + newkey + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1",
-            ssl + " x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -out " +
-                d + "/server.pem -days 2 -extfile " + d + "/ext",
-            ssl + " req -x509" + newkey + " -keyout " + d + "/self.key -out " + d +
-                "/self.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1",
-        };
-        for (const std::string &command : commands)
-            if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
-                throw std::runtime_error("openssl failed: " + command);
-    }
-};
-
-// libcurl on its own handle, for the stand-in's control port only.
-std::string control(int port, const std::string &path, const std::string &json = "") {
-    CURL *easy = curl_easy_init();
-    std::string reply;
-    std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 10L);
-    if (path != "/log")
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, json.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char *data, size_t size, size_t count, void *out) {
-        static_cast<std::string *>(out)->append(data, size * count);
-        return size * count;
-    });
-    CURLcode code = curl_easy_perform(easy);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(easy);
-    if (code != CURLE_OK || status != 200)
-        throw std::runtime_error("control " + path + " failed: " + reply);
-    return reply;
-}
-
-struct Logged {
-    std::string path;
-    int connection;
-};
-
-struct Log {
-    std::vector<Logged> requests;
-    int connections = 0;
-    std::string text;  // the whole log as the stand-in gave it, headers included
-};
-
-// The stand-in as a child process, ended by its pid when the test ends.
-class Standin {
-public:
-    explicit Standin(std::vector<std::string> extra = {}) {
-        fs::path ready = dir.path / "ready";
-        std::vector<std::string> args = {VORBIX_PYTHON3, VORBIX_STANDIN, "--port", "0", "--control-port", "0",
-                                         "--ready-file", ready.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char *> argv;
-        for (std::string &arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed)
-            throw std::runtime_error("cannot start the stand-in");
-        for (auto until = steadyclock::now() + 15s; steadyclock::now() < until; std::this_thread::sleep_for(20ms)) {
-            if (fs::exists(ready) &&
-                std::sscanf(readfile(ready).c_str(), "{\"port\": %d, \"controlport\": %d}", &port, &controlport) == 2)
-                return;
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                throw std::runtime_error("the stand-in ended at start");
-            }
-        }
-        throw std::runtime_error("the stand-in did not become ready");
-    }
-    ~Standin() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Standin(const Standin &) = delete;
-    Standin &operator=(const Standin &) = delete;
-
-    std::string url(const std::string &path, const std::string &scheme = "http") const {
-        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
-    }
-    void version(const std::string &json) const { control(controlport, "/version", json); }
-    void models(const std::string &json) const { control(controlport, "/models", json); }
-    void tls(const std::string &json) const { control(controlport, "/tls", json); }
-    Log log() const {
-        Log log;
-        log.text = control(controlport, "/log");
-        static const std::regex entry(R"re(\{"path": "([^"]*)", "connection": (\d+))re");
-        for (std::sregex_iterator it(log.text.begin(), log.text.end(), entry), end; it != end; ++it)
-            log.requests.push_back({(*it)[1], std::stoi((*it)[2])});
-        std::smatch count;
-        if (std::regex_search(log.text, count, std::regex(R"re("connections": (\d+))re")))
-            log.connections = std::stoi(count[1]);
-        return log;
-    }
-
-private:
-    Tempdir dir;
-    pid_t pid = 0;
-
-public:
-    int port = 0;
-    int controlport = 0;
-};
-
-double secondssince(steadyclock::time_point start) {
-    return std::chrono::duration<double>(steadyclock::now() - start).count();
-}
-
-// Short limits, so the time-out tests take seconds.
-Httplimits shortlimits() {
-    Httplimits limits;
-    limits.connectseconds = 20;
-    limits.tlsseconds = 1;
-    limits.wholeseconds = 20;
-    return limits;
-}
-
 class Httpclienttest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The rig must not route loopback requests through a proxy of the machine.
         for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                                  "no_proxy", "NO_PROXY"})
@@ -212,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
+TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus)
+{
     Standin standin;
     auto client = makecurlclient();
     const struct {
@@ -224,7 +50,9 @@ TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
         {R"({"body": ""})", ""},
         {R"({"body": "2.2", "status": 404})", "2.2"},
         {R"({"body": "<html>server error</html>", "status": 500})", "<html>server error</html>"},
-        {R"({"base64": "/wAx"})", std::string("\xff\0" "1", 3)},
+        {R"({"base64": "/wAx"})", std::string("\xff\0"
+                                              "1",
+                                              3)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -233,7 +61,8 @@ TEST_F(Httpclienttest, BodyIsTheAnswerWhateverTheStatus) {
     }
 }
 
-TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip) {
+TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.models(R"({"script": [{"body": "gathered gzip words", "gzip": true}]})");
@@ -252,7 +81,8 @@ TEST_F(Httpclienttest, SendsOnlyTheClientsDefaultHeadersAndDecodesGzip) {
     EXPECT_EQ(names, (std::set<std::string>{"Host", "Accept", "Accept-Encoding"}));
 }
 
-TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
+TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.version(R"({"body": "2.2", "redirect": 10})");
@@ -261,14 +91,15 @@ TEST_F(Httpclienttest, FollowsTenRedirectsAndFailsOnMore) {
 
     for (const char *answer : {R"({"body": "2.2", "redirect": 11})", R"({"body": "2.2", "redirect": "endless"})"}) {
         SCOPED_TRACE(answer);
-        control(standin.controlport, "/reset");
+        standin.reset();
         standin.version(answer);
         EXPECT_EQ(client->get(standin.url(versionpath)), std::nullopt);
         EXPECT_EQ(standin.log().requests.size(), 11u);  // the first request and ten followed hops
     }
 }
 
-TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
+TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained)
+{
     Standin standin;
     auto client = makecurlclient();
     int unused;
@@ -305,7 +136,8 @@ TEST_F(Httpclienttest, FailsWhenNoAnswerIsObtained) {
     }
 }
 
-TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
+TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers)
+{
     Standin standin;
     auto client = makecurlclient();
     standin.models(R"({"script": ["first", {"drop": true}, "third"]})");
@@ -321,26 +153,106 @@ TEST_F(Httpclienttest, DropOnAKeptConnectionFailsAndTheClientRecovers) {
     EXPECT_EQ(log.connections, 3);
 }
 
-TEST_F(Httpclienttest, ReadErrorAfterTheHeadersKeepsTheBytesRead) {
-    Standin standin;
+// A model request's outcome with the given scripted answers (a JSON list's items), on a new client's
+// first connection or, reused, on the connection that an earlier answer came on.
+std::optional<std::string> outcome(const Standin &standin, bool reused, const std::string &answers)
+{
+    standin.reset();
+    standin.models(std::string(R"({"script": [)") + (reused ? R"("first", )" : "") + answers + "]}");
     auto client = makecurlclient();
+    if (reused) {
+        EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b")), "first");
+    }
+    std::optional<std::string> answer = client->get(standin.url("/ai/oru/_a_b_first"));
+    if (reused) {
+        Log log = standin.log();
+        EXPECT_GE(log.requests.size(), 2u);
+        if (log.requests.size() >= 2) {
+            EXPECT_EQ(log.requests[1].connection, log.requests[0].connection) << "not on the kept connection";
+        }
+    }
+    return answer;
+}
+
+TEST_F(Httpclienttest, ReadErrorAfterTheFinalHeadersKeepsTheBytesRead)
+{
+    Standin standin;
     const struct {
         const char *answer;
         std::string body;
     } cases[] = {
         {R"({"body": "hello world", "cut": 5})", "hello"},
-        {R"({"body": "2.2 and more", "cut": 3})", "2.2"},
+        {R"({"body": "2.2 and mo", "cut": 3})", "2.2"},
+        {R"({"body": "2.2 and mo", "cut": 3, "reset": true})", "2.2"},
         {R"({"body": "hello world", "cut": 0})", ""},
+        {R"({"body": "hello world", "cut": 0, "reset": true})", ""},
         {R"({"body": "not gzip at all", "headers": {"Content-Encoding": "gzip"}})", ""},
+        // An interim response before the final one is passed over.
+        {R"({"raw": "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n2.2", "reset": true})",
+         "2.2"},
+        // So is a followed redirect.
+        {R"({"status": 307, "headers": {"Location": "/ai/oru/there"}}, {"body": "2.2 and mo", "cut": 3, "reset": true})",
+         "2.2"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer);
-        standin.version(c.answer);
-        EXPECT_EQ(client->get(standin.url(versionpath)), std::optional(c.body));
+    for (bool reused : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(reused ? "reused: " : "fresh: ") + c.answer);
+            EXPECT_EQ(outcome(standin, reused, c.answer), std::optional(c.body));
+        }
     }
 }
 
-TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
+TEST_F(Httpclienttest, NoFinalResponseIsAFailure)
+{
+    Standin standin;
+    const struct {
+        const char *what;
+        const char *answers;
+    } cases[] = {
+        {"103 Early Hints, then a reset",
+         R"({"raw": "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", "reset": true})"},
+        {"100 Continue, then a reset", R"({"raw": "HTTP/1.1 100 Continue\r\n\r\n", "reset": true})"},
+        {"103 Early Hints, then a close", R"({"raw": "HTTP/1.1 103 Early Hints\r\n\r\n"})"},
+        {"301 to a reset", R"({"status": 301, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"302 to a reset", R"({"status": 302, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"303 to a reset", R"({"status": 303, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"307 to a reset", R"({"status": 307, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"308 to a reset", R"({"status": 308, "headers": {"Location": "/ai/oru/gone"}}, {"reset": true})"},
+        {"302 to a reset after the interim response",
+         R"({"status": 302, "headers": {"Location": "/ai/oru/gone"}}, {"raw": "HTTP/1.1 103 Early Hints\r\n\r\n", "reset": true})"},
+    };
+    for (bool reused : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(reused ? "reused: " : "fresh: ") + c.what);
+            EXPECT_EQ(outcome(standin, reused, c.answers), std::nullopt);
+        }
+    }
+}
+
+TEST_F(Httpclienttest, RedirectWithoutAPlaceToGoIsTheAnswer)
+{
+    Standin standin;
+    for (bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused" : "fresh");
+        EXPECT_EQ(outcome(standin, reused, R"({"status": 302, "body": "2.2 and mo", "cut": 3, "reset": true})"), "2.2");
+    }
+}
+
+TEST_F(Httpclienttest, UrlThatLibcurlRefusesFailsBeforeAnythingIsSent)
+{
+    Standin standin;
+    auto client = makecurlclient();
+    // About 1 MB is refused when the request is built, about 8 MB already when the URL is set.
+    for (std::size_t length : {std::size_t(1) << 20, std::size_t(9) << 20}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(client->get(standin.url("/ai/oru/" + std::string(length, 'a'))), std::nullopt);
+    }
+    EXPECT_TRUE(standin.log().requests.empty());
+    EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
+}
+
+TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests)
+{
     Standin standin;
     auto client = makecurlclient();
     for (int i = 0; i < 5; ++i)
@@ -352,46 +264,8 @@ TEST_F(Httpclienttest, KeepsOneConnectionForSeveralRequests) {
         EXPECT_EQ(request.connection, log.requests[0].connection);
 }
 
-// The socket inodes listed in a process's /proc/PID/fd.
-std::set<std::string> socketsof(const std::string &listing) {
-    std::set<std::string> inodes;
-    static const std::regex socket(R"(socket:\[(\d+)\])");
-    for (std::sregex_iterator i(listing.begin(), listing.end(), socket), end; i != end; ++i)
-        inodes.insert((*i)[1]);
-    return inodes;
-}
-
-// The socket inodes a child process inherits, as a browser started by the program would.
-std::set<std::string> inheritedsockets() {
-    std::string listing;
-    if (FILE *child = popen("ls -l /proc/$$/fd 2>/dev/null", "r")) {
-        char line[512];
-        while (std::fgets(line, sizeof line, child))
-            listing += line;
-        pclose(child);
-    }
-    return socketsof(listing);
-}
-
-// The inodes of this machine's TCP connections to the given port on 127.0.0.1.
-std::set<std::string> connectionsto(int port) {
-    std::set<std::string> inodes;
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    char remote[64];
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, rem, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> rem >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-        std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
-        if (rem == remote)
-            inodes.insert(inode);
-    }
-    return inodes;
-}
-
-TEST_F(Httpclienttest, KeptConnectionsAreNotInherited) {
+TEST_F(Httpclienttest, KeptConnectionsAreNotInherited)
+{
     Standin standin;
     auto client = makecurlclient();
     EXPECT_EQ(client->get(standin.url(versionpath)), "2.2");
@@ -405,7 +279,8 @@ TEST_F(Httpclienttest, KeptConnectionsAreNotInherited) {
     EXPECT_EQ(standin.log().connections, 1);
 }
 
-TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
+TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong)
+{
     Standin standin;
     Httplimits limits;
     limits.idleseconds = 1;
@@ -416,7 +291,8 @@ TEST_F(Httpclienttest, ClosesAConnectionIdleForTooLong) {
     EXPECT_EQ(standin.log().connections, 2);
 }
 
-TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit) {
+TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit)
+{
     Standin standin;
     Httplimits limits = shortlimits();
     limits.wholeseconds = 2;
@@ -428,7 +304,8 @@ TEST_F(Httpclienttest, ServerThatNeverAnswersHitsTheWholeRequestLimit) {
     EXPECT_LT(secondssince(start), 12.0);
 }
 
-TEST_F(Httpclienttest, ProxyComesFromTheEnvironment) {
+TEST_F(Httpclienttest, ProxyComesFromTheEnvironment)
+{
     Standin standin;
     auto client = makecurlclient();
     // The stand-in serves an absolute-form request by its path, so it can play the proxy.
@@ -439,7 +316,8 @@ TEST_F(Httpclienttest, ProxyComesFromTheEnvironment) {
     EXPECT_EQ(standin.log().requests[0].path, versionpath);
 }
 
-TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads) {
+TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads)
+{
     Standin standin;
     auto client = makecurlclient();
     // The default answer is the word after the context's last word in the stand-in's text.
@@ -465,13 +343,15 @@ TEST_F(Httpclienttest, ConcurrentRequestsFromSeveralThreads) {
 class Httpstest : public Httpclienttest {
 protected:
     static void SetUpTestSuite() { certificates = new Certificates; }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete certificates;
         certificates = nullptr;
     }
     static Certificates *certificates;
 
-    Httplimits trusting() const {
+    Httplimits trusting() const
+    {
         Httplimits limits = shortlimits();
         limits.cafile = certificates->ca.string();
         return limits;
@@ -480,7 +360,8 @@ protected:
 
 Certificates *Httpstest::certificates = nullptr;
 
-TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate) {
+TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     auto client = makecurlclient(trusting());
     EXPECT_EQ(client->get(standin.url(versionpath, "https")), "2.2");
@@ -488,7 +369,8 @@ TEST_F(Httpstest, AnswersOverTlsWithATrustedCertificate) {
     EXPECT_EQ(standin.log().connections, 1);
 }
 
-TEST_F(Httpstest, UntrustedCertificateFails) {
+TEST_F(Httpstest, UntrustedCertificateFails)
+{
     Standin standin({"--tls", certificates->selfcert.string(), certificates->selfkey.string()});
     for (const std::string &cafile : {std::string(), certificates->ca.string()}) {
         SCOPED_TRACE(cafile.empty() ? "system roots" : "the test CA");
@@ -500,7 +382,8 @@ TEST_F(Httpstest, UntrustedCertificateFails) {
     EXPECT_TRUE(standin.log().requests.empty());
 }
 
-TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit) {
+TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     standin.tls(R"({"handshake": "stall"})");
     auto client = makecurlclient(trusting());  // 1 s for TLS, 20 s for the connect and the whole request
@@ -510,7 +393,8 @@ TEST_F(Httpstest, StalledHandshakeHitsTheTlsLimit) {
     EXPECT_LT(secondssince(start), 10.0);
 }
 
-TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
+TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit)
+{
     Standin standin({"--tls", certificates->servercert.string(), certificates->serverkey.string()});
     auto client = makecurlclient(trusting());
     // On a fresh connection, then on the kept one: each waits three times the TLS limit.
@@ -518,6 +402,69 @@ TEST_F(Httpstest, SlowAnswerAfterTheHandshakeIsNotCutByTheTlsLimit) {
     EXPECT_EQ(client->get(standin.url("/ai/oru/__a_b", "https")), "softly");
     EXPECT_EQ(client->get(standin.url("/ai/oru/_a_b_softly", "https")), "the");
     EXPECT_EQ(standin.log().connections, 1);
+}
+
+// A plain stand-in as the proxy of https requests, from the environment.
+class Proxied : public Httpstest {
+protected:
+    void SetUp() override
+    {
+        Httpstest::SetUp();
+        setenv("HTTPS_PROXY", proxy.url("").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("HTTPS_PROXY"); }
+
+    int connects() const
+    {
+        std::string text = proxy.log().text;
+        static const std::regex connect(R"re("method": "CONNECT")re");
+        return int(std::distance(std::sregex_iterator(text.begin(), text.end(), connect), std::sregex_iterator()));
+    }
+
+    Standin proxy;
+    Standin origin{{"--tls", certificates->servercert.string(), certificates->serverkey.string()}};
+};
+
+TEST_F(Proxied, AnswersThroughTheTunnel)
+{
+    auto client = makecurlclient(trusting());
+    EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_EQ(connects(), 1);
+    EXPECT_EQ(origin.log().requests.size(), 2u);
+}
+
+TEST_F(Proxied, RefusedTunnelIsAFailure)
+{
+    for (int status : {403, 407, 502}) {
+        for (bool reused : {false, true}) {
+            SCOPED_TRACE(std::to_string(status) + (reused ? ", after an answer through the proxy" : ", fresh"));
+            proxy.reset();
+            auto client = makecurlclient(trusting());
+            if (reused) {
+                EXPECT_EQ(client->get(origin.url(versionpath, "https")), "2.2");
+            }
+            proxy.proxy(R"({"refuse": )" + std::to_string(status) + "}");
+            // Another origin, so that the kept tunnel cannot serve it.
+            EXPECT_EQ(client->get(std::string("https://vorbix.invalid") + versionpath), std::nullopt);
+            EXPECT_EQ(connects(), reused ? 2 : 1);
+        }
+    }
+}
+
+TEST_F(Proxied, TlsLimitStartsOnceTheTunnelIsUp)
+{
+    // 1 s for TLS: a tunnel that takes 2 s to open leaves it whole.
+    proxy.proxy(R"({"delay": 2})");
+    auto start = steadyclock::now();
+    EXPECT_EQ(makecurlclient(trusting())->get(origin.url(versionpath, "https")), "2.2");
+    EXPECT_GE(secondssince(start), 1.9);
+
+    origin.tls(R"({"handshake": "stall"})");
+    start = steadyclock::now();
+    EXPECT_EQ(makecurlclient(trusting())->get(origin.url(versionpath, "https")), std::nullopt);
+    EXPECT_GE(secondssince(start), 2.9);
+    EXPECT_LT(secondssince(start), 10.0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The three layouts driven in-process through Dear ImGui, with no window: what they draw, the
-// identities of their widgets, and the autocomplete window's main road from a click to its task.
+// identities of their widgets, the texts they record for the atlas, and the autocomplete window's
+// main road from a click to its task.
 #include <chrono>
 #include <functional>
 #include <set>
@@ -17,7 +18,10 @@
 #include "app/origins.h"
 #include "app/state.h"
 #include "app/updatewindow.h"
+#include "text/utf8.h"
+#include "ui/glyphs.h"
 #include "ui/widgetindex.h"
+#include "ui/widgets.h"
 
 using namespace vorbix;
 
@@ -92,6 +96,24 @@ protected:
 };
 
 ImGuiID idof(const char *label, ImGuiID seed) { return ImHashStr(label, 0, seed); }
+
+// The characters of text that the window's recorded set lacks.
+std::u32string unrecorded(const std::string &text)
+{
+    std::u32string missing;
+    utf8::walk(text, [&missing](char32_t codepoint, std::string_view) {
+        if (!ui::glyphs().characters().count(codepoint))
+            missing += codepoint;
+    });
+    return missing;
+}
+
+// Characters that no other test shows, so each case starts with none of its own recorded.
+struct Shown {
+    const char *widget;
+    std::string text;
+    std::function<void(const std::string &)> draw;
+};
 
 }  // namespace
 
@@ -247,4 +269,48 @@ TEST_F(Layout, ClickOnAModelStartsItsTaskWithTheFieldsWords)
     for (int i = 0; i < 100 && !state().takebusy(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     state().endtask();
+}
+
+TEST_F(Layout, EveryWidgetRecordsTheTextItShows)
+{
+    ImGui::GetIO().DisplaySize = ImVec2(410, 190);
+    const Shown cases[] = {
+        {"label", "\u0391\u0392", [](const std::string &t) { ui::label(t); }},
+        {"wrapped label", "\u0393\u0394", [](const std::string &t) { ui::wrappedlabel(t); }},
+        {"button", "\u0395\u0396!", [](const std::string &t) { ui::button(t, nullptr); }},
+        {"input field", "\u0397\u0398", [](const std::string &t) {
+             std::string edited = t;
+             ui::inputtext(edited, 100);
+         }},
+    };
+    for (const Shown &c : cases) {
+        SCOPED_TRACE(c.widget);
+        ASSERT_EQ(unrecorded(c.text).size(), utf8::count(c.text));
+        frame([&] { ui::singlelayout([&] { c.draw(c.text); }); });
+        EXPECT_EQ(unrecorded(c.text), U"");
+    }
+}
+
+TEST_F(Layout, AutocompleteWindowRecordsItsInputAndOutput)
+{
+    ImGui::GetIO().DisplaySize = ImVec2(410, 190);
+    const std::string input = "\u65e5\u672c \u00e4";
+    const std::string output = "\u3072\u3089 \u304c\u306a \u00f6";
+    ASSERT_EQ(unrecorded(input + output).size(), 8u);
+    state().inputtext() = input;
+    state().replaceoutput(output);
+    frame(loop);
+    EXPECT_EQ(unrecorded(input), U"");
+    EXPECT_EQ(unrecorded(output), U"");
+    state().inputtext().clear();
+    state().replaceoutput("");
+}
+
+TEST_F(Layout, UpdateWindowRecordsTheBody)
+{
+    ImGui::GetIO().DisplaySize = ImVec2(270, 110);
+    const std::string body = "\u7248\u6b21 3.0\u00df";
+    ASSERT_EQ(unrecorded(body).size(), 3u);
+    frame([&] { updatelayout(body); });
+    EXPECT_EQ(unrecorded(body), U"");
 }

@@ -128,6 +128,7 @@ TEST_F(Atlas, FramesDrawWithZeroAndLargeCharactersRecorded)
 
     ImGuiContext *context = ImGui::CreateContext(&atlas);
     ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // a settings file would land in the working directory
     io.DisplaySize = ImVec2(410, 190);
     io.DeltaTime = 1.0f / 60;
     for (int frame = 0; frame < 2; ++frame) {

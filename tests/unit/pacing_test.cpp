@@ -115,24 +115,29 @@ TEST(Caret, NextChangeBetweenShownAndHidden)
         EXPECT_NEAR(caretchange(c.anim), c.seconds, 1e-4) << c.anim;
 }
 
-TEST(Waiting, Rule)
+TEST(Waiting, SleepsOnlyWhenNothingIsDueAndWakesForTheCaret)
 {
     struct Case {
+        const char *name;
         Waitstate state;
         Waitkind kind;
         double seconds;
     } cases[] = {
-        {{.hidden = true, .framessinceinput = 0}, Waitkind::forever, 0},
-        {{.framessinceinput = 0}, Waitkind::none, 0},
-        {{.framessinceinput = 2}, Waitkind::none, 0},
-        {{.framessinceinput = 3}, Waitkind::forever, 0},
-        {{.framessinceinput = 9, .rebuildpending = true}, Waitkind::none, 0},
-        {{.hidden = true, .rebuildpending = true}, Waitkind::forever, 0},
-        {{.framessinceinput = 5, .caretblinking = true, .caretanim = 0.5f}, Waitkind::timed, 0.35},
-        {{.framessinceinput = 5, .caretblinking = true, .caretanim = 1.0f}, Waitkind::timed, 0.25},
-        {{.framessinceinput = 5, .caretblinking = false, .caretanim = 0.5f}, Waitkind::forever, 0},
+        {"hidden: wait for any event", {.hidden = true, .framessinceinput = 0}, Waitkind::forever, 0},
+        {"the frame right after input", {.framessinceinput = 0}, Waitkind::none, 0},
+        {"the last of the three quick frames", {.framessinceinput = 2}, Waitkind::none, 0},
+        {"after the three quick frames", {.framessinceinput = 3}, Waitkind::forever, 0},
+        {"a new character is rebuilt at once", {.framessinceinput = 9, .rebuildpending = true}, Waitkind::none, 0},
+        {"hidden with a rebuild pending", {.hidden = true, .rebuildpending = true}, Waitkind::forever, 0},
+        {"caret shown: until 0.05 s after it hides",
+         {.framessinceinput = 5, .caretblinking = true, .caretanim = 0.5f}, Waitkind::timed, 0.35},
+        {"caret hidden: until 0.05 s after it shows",
+         {.framessinceinput = 5, .caretblinking = true, .caretanim = 1.0f}, Waitkind::timed, 0.25},
+        {"no field edited: the blink time does not count",
+         {.framessinceinput = 5, .caretblinking = false, .caretanim = 0.5f}, Waitkind::forever, 0},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         Wait w = waitrule(c.state);
         EXPECT_EQ(w.kind, c.kind);
         if (c.kind == Waitkind::timed) {

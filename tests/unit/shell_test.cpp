@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "testnames.h"
 
 namespace {
 
@@ -31,14 +32,17 @@ int childcount()
     for (const auto &entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line)) continue;
+        if (!std::getline(stat, line))
+            continue;
         // The name in parentheses may hold blanks; state and parent follow its closing parenthesis.
         const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos)
+            continue;
         std::istringstream rest(line.substr(close + 1));
         std::string state, ppid;
         rest >> state >> ppid;
-        if (ppid == parent) ++count;
+        if (ppid == parent)
+            ++count;
     }
     return count;
 }
@@ -53,7 +57,8 @@ std::string slurp(const fs::path &path)
 std::string record(const std::vector<std::string> &arguments)
 {
     std::string text = std::to_string(arguments.size()) + "\n";
-    for (const auto &argument : arguments) text += argument + "\n";
+    for (const auto &argument : arguments)
+        text += argument + "\n";
     return text;
 }
 
@@ -61,7 +66,8 @@ class Shellopen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *path = std::getenv("PATH")) savedpath = path;
+        if (const char *path = std::getenv("PATH"))
+            savedpath = path;
         char pattern[] = "/tmp/vorbix-shell-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -89,7 +95,8 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (slurp(log) != expected) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(pollstep);
         }
         return true;
@@ -99,7 +106,8 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (childcount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(pollstep);
         }
         return true;
@@ -140,21 +148,17 @@ TEST_P(Shelladdress, OpenerGetsExactlyTheAddressAsItsOnlyArgument)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, Shelladdress,
-    ::testing::Values(
-        Addresscase{"plain", "https://www.mirvel.net/software/vorbix"},
-        Addresscase{"loopback", "http://127.0.0.1:8081/software/vorbix"},
-        Addresscase{"metacharacters",
-                    "https://x/;touch /tmp/vorbix-shell-canary;$(touch /tmp/vorbix-shell-canary)"
-                    "`touch /tmp/vorbix-shell-canary`|cat&&echo||true>out<in&*?[a]{b,c}~#!\\$HOME%s"},
-        Addresscase{"quotes and spaces", "it's \"quoted\"  and  spaced \t tab"},
-        Addresscase{"leading dash", "-n --help"},
-        Addresscase{"UTF-8", "https://b\xC3\xBC" "cher.example/\xE4\xBE\x8B"},
-        Addresscase{"empty", ""}),
-    [](const ::testing::TestParamInfo<Addresscase> &info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    ::testing::Values(Addresscase{"plain", "https://www.mirvel.net/software/vorbix"},
+                      Addresscase{"loopback", "http://127.0.0.1:8081/software/vorbix"},
+                      Addresscase{"metacharacters",
+                                  "https://x/;touch /tmp/vorbix-shell-canary;$(touch /tmp/vorbix-shell-canary)"
+                                  "`touch /tmp/vorbix-shell-canary`|cat&&echo||true>out<in&*?[a]{b,c}~#!\\$HOME%s"},
+                      Addresscase{"quotes and spaces", "it's \"quoted\"  and  spaced \t tab"},
+                      Addresscase{"leading dash", "-n --help"},
+                      Addresscase{"UTF-8", "https://b\xC3\xBC"
+                                           "cher.example/\xE4\xBE\x8B"},
+                      Addresscase{"empty", ""}),
+    [](const ::testing::TestParamInfo<Addresscase> &info) { return vorbix::tests::testname(info.param.what); });
 
 TEST_F(Shellopen, EachCallStartsOneOpener)
 {
@@ -186,6 +190,22 @@ TEST_F(Shellopen, ReturnsWithoutWaitingForTheOpener)
     std::ofstream(gate).put('\n');
     EXPECT_TRUE(waitforlog(record({"https://www.mirvel.net/software/vorbix"})));
     EXPECT_TRUE(waitforchildren()) << "the opener was not reaped";
+}
+
+TEST_F(Shellopen, OpenerInheritsNothingBeyondTheStandardStreams)
+{
+    // A pipe that is not close-on-exec stands for what a library of the program leaves open.
+    int pipefds[2];
+    ASSERT_EQ(pipe(pipefds), 0);
+    const fs::path opener = bindir / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\npython3 -c 'import os; print(*[fd for fd in range(3, 1024) "
+                             "if os.path.exists(\"/proc/self/fd/%d\" % fd)])' >> '"
+                          << log.string() << "'\n";
+    usefakeopener();
+    ASSERT_TRUE(vorbix::shellopen("https://www.mirvel.net/software/vorbix"));
+    EXPECT_TRUE(waitforlog("\n")) << "descriptors above 2 in the opener: " << slurp(log);
+    close(pipefds[0]);
+    close(pipefds[1]);
 }
 
 TEST_F(Shellopen, FalseWhenNoOpenerIsOnPath)

@@ -1,8 +1,7 @@
-// The autocomplete state: start values, the flags' rules, whole-character shortening, copies, the one instance.
+// The autocomplete state: start values, the flags' rules, whole-character shortening, copies.
 #include "app/state.h"
 
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +30,17 @@ TEST(State, BusyFlagIsTakenOnceUntilTheTaskEnds)
     EXPECT_TRUE(state.takebusy());
 }
 
-TEST(State, EndingTheTaskClearsBothFlags)
+TEST(State, EndingTheTaskClearsTheBusyFlagThenTheStopFlag)
 {
-    State state;
+    fakes::Log log;
+    fakes::Loggedstate state(log);
     ASSERT_TRUE(state.takebusy());
     state.requeststop();
+    state.quiet = true;
     EXPECT_EQ(flagsof(state), (Flags{true, true}));
+    state.quiet = false;
     state.endtask();
+    EXPECT_EQ(log, (fakes::Log{"busy taken", "request stop", "clear busy", "clear stop"}));
     EXPECT_EQ(flagsof(state), (Flags{false, false}));
 }
 
@@ -124,12 +127,4 @@ TEST(State, CopiesDoNotFollowLaterChanges)
     state.inputtext() += " world";
     EXPECT_EQ(input, "hello");
     EXPECT_EQ(state.copyinput(), "hello world");
-}
-
-TEST(State, OneInstanceReachedFromEveryThread)
-{
-    State *fromtask = nullptr;
-    std::thread([&fromtask] { fromtask = &state(); }).join();
-    EXPECT_EQ(&state(), fromtask);
-    EXPECT_EQ(&state(), &state());
 }

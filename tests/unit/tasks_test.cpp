@@ -1,5 +1,5 @@
-// The model, Clear and Stop tasks, run on the test thread against a scripted service, with the
-// pauses and redraw requests logged rather than slept and posted.
+// The model, Clear and Stop tasks, run on the test thread against a scripted service, every
+// operation, request, redraw request and pause logged in one sequence rather than slept and posted.
 #include "app/tasks.h"
 
 #include <atomic>
@@ -18,12 +18,40 @@ using namespace vorbix;
 using namespace std::string_literals;
 using fakes::Flags;
 using fakes::joined;
+using fakes::Log;
 using fakes::repeated;
 
 namespace {
 
-const Flags working{true, false};
 const Flags idle{false, false};
+
+// The model task's start: the flag taken, the stop flag cleared, the output emptied with no redraw.
+const Log begun{"busy taken", "clear stop", "replace: "};
+const Log ended{"clear busy", "clear stop"};
+
+// Each character of text typed: the stop flag read, the character appended, a redraw, the pause.
+Log typed(const std::string &text, int pause)
+{
+    Log log;
+    utf8::walk(text, [&](char32_t codepoint, std::string_view) {
+        log.insert(log.end(), {"read stop: clear", "append: " + utf8::encode(codepoint), "redraw"});
+        if (pause > 0)
+            log.push_back("pause " + std::to_string(pause));
+    });
+    return log;
+}
+
+// One request cycle that ran to its end: the stop test, the request, the blank with no redraw, the typing.
+Log cycle(const std::string &path, const std::string &answer, int pause)
+{
+    return joined({Log{"read stop: clear", "get " + path, "append:  "}, typed(answer, pause)});
+}
+
+// One step of the Clear task that removed removed.
+Log removal(const std::string &removed)
+{
+    return {"read stop: clear", "shorten: " + removed, "redraw", "pause 20"};
+}
 
 class Tasks : public testing::Test, protected fakes::Recordedenv {
 protected:
@@ -36,21 +64,13 @@ protected:
 
     std::string url(const std::string &path) const { return fakes::origin + path; }
 
-    // Presses Stop from inside the pause that makes the log n long.
+    // Presses Stop from inside the nth pause.
     void stopatpause(std::size_t n)
     {
         onpause = [this, n] {
-            if (pauses.size() == n)
+            if (pauses().size() == n)
                 stoploop(env());
         };
-    }
-
-    std::vector<std::string> shownoutputs() const
-    {
-        std::vector<std::string> shown;
-        for (const fakes::Redraw &r : redraws)
-            shown.push_back(r.output);
-        return shown;
     }
 };
 
@@ -58,24 +78,17 @@ TEST_F(Tasks, HelloWorldThereEnd)
 {
     ask("hello world", "oru", {"there", "END"});
 
-    EXPECT_EQ(http.urls, (std::vector<std::string>{url("/ai/oru/__hello_world"), url("/ai/oru/hello_world_there")}));
+    EXPECT_EQ(log, joined({begun, typed("hello world", 40), cycle("/ai/oru/__hello_world", "there", 50),
+                           cycle("/ai/oru/hello_world_there", "END", 83), ended}));
     EXPECT_EQ(state.copyoutput(), "hello world there END");
-    EXPECT_EQ(pauses, joined({repeated(11, 40), repeated(5, 50), repeated(3, 83)}));
-    ASSERT_EQ(redraws.size(), 19u);
-    EXPECT_EQ(redraws[10].output, "hello world");
-    EXPECT_EQ(redraws[11].output, "hello world t");  // the blank came without a redraw of its own
-    EXPECT_EQ(redraws[18].output, "hello world there END");
-    for (const fakes::Redraw &r : redraws)
-        EXPECT_EQ(r.flags, working);
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, OutputIsEmptiedAtTheStartWithoutARedraw)
 {
-    state.replaceoutput("left from before");
+    given("left from before");
     ask("", "oru", {"END"});
-    EXPECT_EQ(http.urls, (std::vector<std::string>{url("/ai/oru/____")}));
-    EXPECT_EQ(shownoutputs(), (std::vector<std::string>{" E", " EN", " END"}));
+    EXPECT_EQ(log, joined({begun, cycle("/ai/oru/____", "END", 83), ended}));
     EXPECT_EQ(state.copyoutput(), " END");
 }
 
@@ -93,7 +106,10 @@ TEST_F(Tasks, ThirtyAnswersMakeThirtyRequests)
     EXPECT_EQ(http.urls.size(), 30u);
     EXPECT_EQ(http.urls.back(), url("/ai/vusk/w27_w28_w29"));
     EXPECT_EQ(state.copyoutput(), expected);
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    // After the thirtieth cycle the stop flag is not read again: the task ends.
+    const Log tail(log.end() - 6, log.end());
+    EXPECT_EQ(tail, joined({typed("0", 83), ended}));
+    EXPECT_EQ(flags(), idle);
 }
 
 struct Endtest {
@@ -114,7 +130,7 @@ TEST_P(Endanswers, EndOnlyOnErrorAnywhereOrExactlyEnd)
     utf8::walk(c.answer, [&typed](char32_t cp, std::string_view) { typed += utf8::encode(cp); });
     EXPECT_EQ(http.urls.size(), c.ends ? 1u : 2u);
     EXPECT_EQ(state.copyoutput(), "hi " + typed + (c.ends ? "" : " END"));
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Endanswers,
@@ -127,19 +143,17 @@ TEST_F(Tasks, EmptyAnswerAddsABlankAndNoPause)
 {
     ask("hello world", "oru", {"", "END"});
 
+    EXPECT_EQ(log, joined({begun, typed("hello world", 40), cycle("/ai/oru/__hello_world", "", 0),
+                           cycle("/ai/oru/hello_world_", "END", 83), ended}));
     EXPECT_EQ(state.copyoutput(), "hello world  END");
-    EXPECT_EQ(pauses, joined({repeated(11, 40), repeated(3, 83)}));
-    ASSERT_EQ(http.urls.size(), 2u);
-    EXPECT_EQ(http.urls[1], url("/ai/oru/hello_world_"));
 }
 
 TEST_F(Tasks, UnderscoreInputIsBlankForThreeWordsOnly)
 {
     ask("_", "oru", {"END"});
-    EXPECT_TRUE(http.urls.empty());
+    // The stop test before the cycle, then the blank context: no request.
+    EXPECT_EQ(log, joined({begun, typed("_", 40), Log{"read stop: clear"}, ended}));
     EXPECT_EQ(state.copyoutput(), "_");
-    EXPECT_EQ(pauses, repeated(1, 40));
-    EXPECT_EQ(fakes::flagsof(state), idle);
 
     ask("_", "lorvane", {"END"});
     EXPECT_EQ(http.urls, (std::vector<std::string>{url("/ai/lorvane/_________")}));
@@ -162,13 +176,13 @@ TEST_F(Tasks, BadBytesAreTypedAsReplacementAndKeptInTheContext)
     EXPECT_EQ(http.urls, (std::vector<std::string>{url("/ai/oru/____a%E2("), url("/ai/oru/__a%E2(_x%FFy"),
                                                    url("/ai/oru/a%E2(_x%FFy_a%00b")}));
     // Delays follow the answer's bytes, pauses its characters.
-    EXPECT_EQ(pauses, joined({repeated(3, 40), repeated(3, 83), repeated(3, 83), repeated(3, 83)}));
+    EXPECT_EQ(pauses(), joined({repeated(3, 40), repeated(3, 83), repeated(3, 83), repeated(3, 83)}));
 }
 
 TEST_F(Tasks, CharactersOutsideAsciiArePacedByBytes)
 {
     ask("", "oru", {"\u00e9", "END"});
-    EXPECT_EQ(pauses, joined({repeated(1, 125), repeated(3, 83)}));
+    EXPECT_EQ(pauses(), joined({repeated(1, 125), repeated(3, 83)}));
     EXPECT_EQ(state.copyoutput(), " \u00e9 END");
 }
 
@@ -185,8 +199,8 @@ TEST_P(Answerpacing, DelayIsTheSpanDividedByTheBytesRoundedDown)
 {
     const Pacing &c = GetParam();
     ask("", "oru", {std::string(c.bytes, 'a'), "END"});
-    EXPECT_EQ(pauses, joined({repeated(c.delay == 0 ? 0 : c.bytes, c.delay), repeated(3, 83)}));
-    EXPECT_EQ(redraws.size(), c.bytes + 3);
+    EXPECT_EQ(pauses(), joined({repeated(c.delay == 0 ? 0 : c.bytes, c.delay), repeated(3, 83)}));
+    EXPECT_EQ(count("redraw"), c.bytes + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Answerpacing,
@@ -208,7 +222,7 @@ class Failures : public Tasks, public testing::WithParamInterface<Failure> {};
 TEST_P(Failures, LeaveOnlyTheMessageAndFreeFlagsBeforeTheOneRedraw)
 {
     const Failure &c = GetParam();
-    state.replaceoutput("old");
+    given("old");
     if (c.stopwhilepending)
         http.whilepending = [this] { stoploop(env()); };
     const std::size_t echoed = std::string("hello world").size();
@@ -217,17 +231,16 @@ TEST_P(Failures, LeaveOnlyTheMessageAndFreeFlagsBeforeTheOneRedraw)
 
     EXPECT_EQ(http.urls.size(), c.requests);
     EXPECT_EQ(state.copyoutput(), "HTTP connection error.");
-    ASSERT_FALSE(redraws.empty());
-    const fakes::Redraw &last = redraws.back();
-    EXPECT_EQ(last.output, "HTTP connection error.");
-    EXPECT_EQ(last.flags, idle);
-    for (std::size_t i = 0; i + 1 < redraws.size(); ++i)
-        EXPECT_EQ(redraws[i].flags, working) << "redraw " << i;
+    // Both flags are free before the one redraw that shows the message, and nothing follows it.
+    ASSERT_GE(log.size(), 4u);
+    const Log tail(log.end() - 4, log.end());
+    EXPECT_EQ(tail, (Log{"replace: HTTP connection error.", "clear busy", "clear stop", "redraw"}));
+    EXPECT_EQ(count("clear busy"), 1u);
     std::size_t typed = 0;
     for (std::size_t i = 0; i + 1 < c.requests; ++i)
         typed += c.script[i]->size();
-    EXPECT_EQ(redraws.size(), echoed + typed + 1);
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(count("redraw"), echoed + typed + 1);
+    EXPECT_EQ(flags(), idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycles, Failures,
@@ -240,29 +253,34 @@ TEST_F(Tasks, StopDuringEchoSendsNothing)
 {
     stopatpause(3);
     ask("hello world", "oru", {"there", "END"});
+    // Seen before the fourth character, then again before the first cycle.
+    EXPECT_EQ(log, joined({begun, typed("hel", 40), Log{"request stop", "read stop: set", "read stop: set"}, ended}));
     EXPECT_TRUE(http.urls.empty());
     EXPECT_EQ(state.copyoutput(), "hel");
-    EXPECT_EQ(pauses, repeated(3, 40));
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopBeforeACycleKeepsWhatWasTyped)
 {
     stopatpause(2 + 5);  // the pause after the last character of "there"
     ask("hi", "oru", {"there", "more", "END"});
-    EXPECT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(log, joined({begun, typed("hi", 40), cycle("/ai/oru/____hi", "there", 50),
+                           Log{"request stop", "read stop: set"}, ended}));
     EXPECT_EQ(state.copyoutput(), "hi there");
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopWhileARequestIsPendingEndsInTheBlank)
 {
     http.whilepending = [this] { stoploop(env()); };
     ask("hi", "oru", {"there", "more", "END"});
-    EXPECT_EQ(http.urls.size(), 1u);
+    // The answer is still shifted in and its blank appended; the typing and the next cycle see the stop.
+    EXPECT_EQ(log, joined({begun, typed("hi", 40),
+                           Log{"read stop: clear", "get /ai/oru/____hi", "request stop", "append:  ", "read stop: set",
+                               "read stop: set"},
+                           ended}));
     EXPECT_EQ(state.copyoutput(), "hi ");
-    EXPECT_EQ(pauses, repeated(2, 40));
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopDuringTypingLeavesTheAnswerPartTyped)
@@ -271,63 +289,59 @@ TEST_F(Tasks, StopDuringTypingLeavesTheAnswerPartTyped)
     ask("hi", "oru", {"there", "more", "END"});
     EXPECT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(state.copyoutput(), "hi th");
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopWhileIdleDoesNotReachTheNextModelTask)
 {
     stoploop(env());
-    EXPECT_EQ(fakes::flagsof(state), (Flags{false, true}));
+    EXPECT_EQ(flags(), (Flags{false, true}));
     ask("hi", "oru", {"END"});
+    EXPECT_EQ(log, joined({Log{"request stop"}, begun, typed("hi", 40), cycle("/ai/oru/____hi", "END", 83), ended}));
     EXPECT_EQ(state.copyoutput(), "hi END");
-    EXPECT_EQ(http.urls.size(), 1u);
 }
 
 TEST_F(Tasks, StopTouchesOnlyTheStopFlag)
 {
-    state.replaceoutput("abc");
+    given("abc");
     ASSERT_TRUE(state.takebusy());
     stoploop(env());
     stoploop(env());
-    EXPECT_EQ(fakes::flagsof(state), (Flags{true, true}));
+    EXPECT_EQ(log, (Log{"busy taken", "request stop", "request stop"}));
+    EXPECT_EQ(flags(), (Flags{true, true}));
     EXPECT_EQ(state.copyoutput(), "abc");
-    EXPECT_TRUE(redraws.empty());
-    EXPECT_TRUE(pauses.empty());
 }
 
 TEST_F(Tasks, HeldBusyFlagMakesEitherTaskChangeNothing)
 {
-    state.replaceoutput("abc");
+    given("abc");
     ASSERT_TRUE(state.takebusy());
     state.requeststop();
+    log.clear();
 
     ask("hi", "oru", {"END"});
     clearoutput(env());
 
+    EXPECT_EQ(log, (Log{"busy held", "busy held"}));
     EXPECT_EQ(state.copyoutput(), "abc");
-    EXPECT_EQ(fakes::flagsof(state), (Flags{true, true}));
-    EXPECT_TRUE(http.urls.empty());
-    EXPECT_TRUE(redraws.empty());
-    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(flags(), (Flags{true, true}));
 }
 
 TEST_F(Tasks, ClearRemovesWholeCharactersFromTheEnd)
 {
-    state.replaceoutput("a\u00e9\u20ac\U0001F600");
+    given("a\u00e9\u20ac\U0001F600");
     clearoutput(env());
 
-    EXPECT_EQ(shownoutputs(), (std::vector<std::string>{"a\u00e9\u20ac", "a\u00e9", "a", ""}));
-    EXPECT_EQ(pauses, repeated(4, 20));
-    for (const fakes::Redraw &r : redraws)
-        EXPECT_EQ(r.flags, working);
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(log, joined({Log{"busy taken"}, removal("\U0001F600"), removal("\u20ac"), removal("\u00e9"),
+                           removal("a"), ended}));
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, ClearOfTheFailureMessageTakesTwentyTwoSteps)
 {
-    state.replaceoutput("HTTP connection error.");
+    given("HTTP connection error.");
     clearoutput(env());
-    EXPECT_EQ(pauses, repeated(22, 20));
+    EXPECT_EQ(pauses(), repeated(22, 20));
     EXPECT_EQ(state.copyoutput(), "");
 }
 
@@ -335,54 +349,54 @@ TEST_F(Tasks, ClearOfAnEmptyOutputEndsAtOnce)
 {
     stoploop(env());
     clearoutput(env());
-    EXPECT_TRUE(redraws.empty());
-    EXPECT_TRUE(pauses.empty());
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    // Nothing to count, so the stop flag is not even read; the end clears it.
+    EXPECT_EQ(log, joined({Log{"request stop", "busy taken"}, ended}));
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopWhileIdleMakesTheNextClearRemoveNothing)
 {
-    state.replaceoutput("abc");
+    given("abc");
     stoploop(env());
     clearoutput(env());
+    EXPECT_EQ(log, joined({Log{"request stop", "busy taken", "read stop: set"}, ended}));
     EXPECT_EQ(state.copyoutput(), "abc");
-    EXPECT_TRUE(redraws.empty());
-    EXPECT_TRUE(pauses.empty());
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 
     clearoutput(env());
     EXPECT_EQ(state.copyoutput(), "");
-    EXPECT_EQ(pauses, repeated(3, 20));
+    EXPECT_EQ(pauses(), repeated(3, 20));
 }
 
 TEST_F(Tasks, StopDuringClearKeepsTheRest)
 {
-    state.replaceoutput("abcde");
+    given("abcde");
     stopatpause(2);
     clearoutput(env());
+    EXPECT_EQ(log, joined({Log{"busy taken"}, removal("e"), removal("d"), Log{"request stop", "read stop: set"},
+                           ended}));
     EXPECT_EQ(state.copyoutput(), "abc");
-    EXPECT_EQ(redraws.size(), 2u);
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, StopAfterTheLastRemovalIsClearedAtTheEnd)
 {
-    state.replaceoutput("ab");
+    given("ab");
     stopatpause(2);
     clearoutput(env());
-    EXPECT_EQ(state.copyoutput(), "");
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    // No step follows the last pause, so the stop is never read: ending the task clears it.
+    EXPECT_EQ(log, joined({Log{"busy taken"}, removal("b"), removal("a"), Log{"request stop"}, ended}));
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST_F(Tasks, ClearStopsWhenTheOutputRunsOutEarly)
 {
     // Cannot happen while the busy flag works; the task must still end cleanly.
-    state.replaceoutput("abc");
-    onpause = [this] { state.replaceoutput(""); };
+    given("abc");
+    onpause = [this] { given(""); };
     clearoutput(env());
-    EXPECT_EQ(redraws.size(), 1u);
-    EXPECT_EQ(pauses, repeated(1, 20));
-    EXPECT_EQ(fakes::flagsof(state), idle);
+    EXPECT_EQ(log, joined({Log{"busy taken"}, removal("c"), Log{"read stop: clear", "shorten: nothing"}, ended}));
+    EXPECT_EQ(flags(), idle);
 }
 
 TEST(Starttask, RunsTheBodyOnAnotherThreadWithoutWaiting)

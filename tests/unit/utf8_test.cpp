@@ -1,11 +1,12 @@
 // The UTF-8 walk against valid and invalid sequences, and encode, count, lastlength and display.
 #include "text/utf8.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testnames.h"
 
 using namespace vorbix;
 using namespace std::string_literals;
@@ -121,10 +122,7 @@ TEST_P(Walk, DisplayReencodesEveryCharacterBeforeTheFirstNul)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Walk, testing::ValuesIn(walkcases),
                          [](const testing::TestParamInfo<WalkCase> &info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return vorbix::tests::testname(info.param.name);
                          });
 
 TEST(Walk, StartsAtTheGivenPosition)

@@ -29,14 +29,18 @@ TITLE = "Vorbix"
 WINDOWBG = (28, 38, 43)
 FRAMEBG = (51, 64, 74)  # also the buttons' colour while not under the mouse
 
-FONTS = {
-    "Calibri.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "MSYH.ttc": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-}
-
 PR_SET_PDEATHSIG = 1
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def testfonts():
+    """The test fonts as {name the program looks for: path}, from the list the build and the demo read too."""
+    with open(os.path.join(HERE, "..", "testfonts.txt")) as listing:
+        return dict(line.rstrip("\n").split(" ", 1) for line in listing if line.strip() and not line.startswith("#"))
+
+
+FONTS = testfonts()
 
 
 def tool(name):
@@ -122,12 +126,12 @@ def readline(stream, timeout):
 
 
 class Display:
-    """An Xvfb server of its own, 1280x1024x24, no TCP."""
+    """An Xvfb server of its own, 1280x1024x24 unless another screen size is given, no TCP."""
 
-    def __init__(self, case, dpi=None):
+    def __init__(self, case, dpi=None, screen=SCREEN):
         readfd, writefd = os.pipe()
         # -noreset: without it the server resets when xrdb disconnects, and Xft.dpi is lost.
-        self.proc = start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % SCREEN,
+        self.proc = start(["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % screen,
                            "-nolisten", "tcp", "-noreset"],
                           pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writefd)

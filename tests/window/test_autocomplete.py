@@ -125,6 +125,17 @@ class Autocomplete(unittest.TestCase):
         self.program.close()
         self.assertEqual(self.program.wait(2), 0)
 
+    def test_redirect_to_a_reset_is_a_failed_request(self):
+        self.start({"scripts": {"oru": [{"status": 302, "headers": {"Location": "/ai/oru/gone"}}, {"reset": True}]}})
+        self.enter("hello")
+        self.press("oru")
+        self.outputshows("HTTP connection error.")
+        time.sleep(1.0)
+        # The redirect's target, once more if libcurl retried it on a fresh connection; nothing after.
+        paths = self.service.paths()
+        self.assertEqual(paths[0], "/ai/oru/____hello")
+        self.assertTrue(paths[1:] and set(paths[1:]) == {"/ai/oru/gone"}, paths)
+
     def test_close_while_a_request_is_pending(self):
         self.start({"scripts": {"oru": [{"hang": True}]}})
         self.enter("hello")

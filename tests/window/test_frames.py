@@ -65,6 +65,18 @@ class Frames(unittest.TestCase):
         self.assertLessEqual(max(gaps), 1.3, gaps)
         self.assertTrue(0.45 <= sum(gaps) / len(gaps) <= 0.9, gaps)
 
+    def test_new_client_size_is_drawn_at_once(self):
+        before = len(self.frames())
+        self.display.x("xdotool", "windowsize", str(self.program.id), "500", "250")
+        time.sleep(1.0)
+        new = self.settle()[before:]
+        # The size-change frame, then the frame that handles the event and the two after it.
+        self.assertEqual(len(new), 4, new)
+        shot = self.program.screenshot()
+        self.assertEqual((shot.width, shot.height), (500, 250))
+        # The single layout covers the new client area to its far corner.
+        self.assertTrue(harness.near(shot.pixel(495, 245), harness.WINDOWBG, 2), shot.pixel(495, 245))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -17,9 +17,9 @@ AUTOCOMPLETESIZE = (410, 190)
 
 
 class Startup(unittest.TestCase):
-    def opened(self, display, binary=None):
+    def opened(self, display, binary=None, env=None):
         """Starts the program, waits for its window and gives (title, geometry), then closes it."""
-        program = harness.Program(self, display, binary=binary)
+        program = harness.Program(self, display, binary=binary, env=env)
         program.window()
         title, geometry = program.title(), program.geometry()
         program.close()
@@ -44,6 +44,8 @@ class Startup(unittest.TestCase):
             ("10 redirects, then 2.2", {"body": "2.2", "redirect": 10}, AUTOCOMPLETESIZE),
             ("11 redirects", {"body": "2.2", "redirect": 11}, ERRORSIZE),
             ("connection dropped", {"drop": True}, ERRORSIZE),
+            ("an interim response, then a reset", {"raw": "HTTP/1.1 103 Early Hints\r\n\r\n", "reset": True},
+             ERRORSIZE),
         ]
         for name, answer, size in cases:
             with self.subTest(name):
@@ -76,6 +78,22 @@ class Startup(unittest.TestCase):
         log = service.log()
         self.assertGreaterEqual(log["connections"], 1)
         self.assertEqual(log["requests"], [])
+
+    def test_proxy_that_refuses_the_tunnel_opens_the_error_window(self):
+        display = harness.Display(self)
+        # A plain stand-in on the service origin's port plays the proxy of the https program.
+        proxy = harness.Service(self)
+        tlsport = harness.origin("TLS_ORIGIN")[1]
+        for status in (403, 407, 502):
+            with self.subTest(status):
+                proxy.call("/reset", {})
+                proxy.call("/proxy", {"refuse": status})
+                _, (x, y, w, h) = self.opened(display, binary=harness.tool("VORBIX_TLSORIGIN"),
+                                              env={"HTTPS_PROXY": harness.origin("SERVICE_ORIGIN")[0]})
+                self.assertEqual((w, h), ERRORSIZE)
+                self.assertEqual((x, y), centred(*ERRORSIZE))
+                self.assertEqual([(r["method"], r["path"]) for r in proxy.log()["requests"]],
+                                 [("CONNECT", "127.0.0.1:%d" % tlsport)])
 
     def test_content_scale_one_and_a_half(self):
         display = harness.Display(self, dpi=144)

@@ -1,15 +1,19 @@
 # The update window: its size, the download button handing exactly the page's address to a fake
-# xdg-open once per click, a press released elsewhere, and a long body scrolled with the wheel.
+# xdg-open once per click and none of the program's descriptors, a press released elsewhere, and a
+# long body scrolled with the wheel.
 import os
 import time
 import unittest
 
 import harness
 
-# Records its parent, its arguments and the time, then stays a while like a browser being started.
+# Records its parent, the time, the descriptors above 2 it was given ("-": none) and its arguments,
+# then stays a while like a browser being started.
 FAKEOPENER = """#!/bin/sh
 {
-  printf '%%s %%s %%s' "$PPID" "$(date +%%s.%%N)" "$#"
+  printf '%%s %%s ' "$PPID" "$(date +%%s.%%N)"
+  python3 -c 'import os; print(",".join(str(fd) for fd in range(3, 1024) if os.path.exists("/proc/self/fd/%%d" %% fd)) or "-", end="")'
+  printf ' %%s' "$#"
   for a in "$@"; do printf ' <%%s>' "$a"; done
   printf '\\n'
 } >> '%s'
@@ -60,8 +64,10 @@ class Update(unittest.TestCase):
         records = self.records()
         self.assertEqual(len(records), 2)
         address = harness.origin("SITE_ORIGIN")[0] + "/software/vorbix"
-        for parent, _, count, *arguments in records:
+        for parent, _, descriptors, count, *arguments in records:
             self.assertEqual((count, arguments), ("1", ["<%s>" % address]))
+            # Nothing of the program beyond the standard streams: no socket of its HTTPS client.
+            self.assertEqual(descriptors, "-")
             # Started by the program itself from an argument vector, not through a shell.
             self.assertEqual(int(parent), self.program.pid)
         # The frame does not wait for the opener, which lingers for 3 s after each record.
