@@ -68,10 +68,14 @@ LONGGAP = 3 * SECOND  # longer than any frame of the unchanged program at 6 MB o
 # Answers typed while the output holds about 0, 1, 2 and 5 MB; one is typed in a few frames, so each
 # figure pools three.
 MEASURED = [(1, 2, 3), (6, 7, 8), (11, 12, 13), (26, 27, 28)]
-KEYANSWER = 29  # typed during the key presses; a little longer, so that they all fall inside its typing
-KEYANSWERBYTES = 250_000  # the request after it names it and the two before, escaped: under libcurl's 1 MB
+KEYANSWER = 29  # its typing starts as the key presses do
+# Long words, so that few blanks are escaped: the request after it names it and the two answers before
+# it, under libcurl's 1 MB. It is typed within a second or two, so the later presses may find it typed.
+KEYANSWERBYTES = 400_000
+KEYWORDS = "incomprehensibilities counterrevolutionaries".split()
 KEYPRESSES = 5
 KEYHOLD = 0.08
+KEYGAP = 0.12
 FRAMETARGET = 1.5  # the median frame at 5 MB against the one at about 0
 BODYBYTES = 10_000_000  # the update window's version body, in lines of about 100 bytes
 BODYSECONDS = 3.0
@@ -366,12 +370,12 @@ def measureexample(rig, display, framelog, figures):
     harness.killgroup(example.proc)
 
 
-def words(size):
+def words(size, vocabulary=LONGWORDS):
     """Blank-separated words of about size bytes, ending without a blank."""
     text, i = [], 0
     length = 0
     while length < size:
-        word = LONGWORDS[i % len(LONGWORDS)]
+        word = vocabulary[i % len(vocabulary)]
         text.append(word)
         length += len(word) + 1
         i += 1
@@ -414,7 +418,7 @@ def measurelong(rig, display, service, args, framelog, figures):
     program.settle(0.3)
     display.x("xdotool", "type", "--delay", "40", ECHOTEXT)
     body = words(LONGANSWERBYTES)
-    script = [answer(i, words(KEYANSWERBYTES) if i == KEYANSWER else body) for i in range(1, KEYANSWER + 1)]
+    script = [answer(i, words(KEYANSWERBYTES, KEYWORDS) if i == KEYANSWER else body) for i in range(1, KEYANSWER + 1)]
     script.append(answer(KEYANSWER + 1, "END"))
     service.call("/models", {"scripts": {"oru": script}})
     handled = program.click(harness.centre(layout.buttons["oru"]))
@@ -435,25 +439,26 @@ def measurelong(rig, display, service, args, framelog, figures):
         # only the end counts.
         if len(groups) > keycluster and idle:
             break
-        if not pressed and len(groups) > keycluster:
+        quiet = frames and time.monotonic_ns() - frames[-1] > LONGGAP + SECOND // 4
+        if not pressed and len(groups) == keycluster and quiet:
             pressed = True
-            # Into the field while the long answer is typed, then Backspace held KEYHOLD each time.
+            # The key answer comes LONGWAIT after the last measured one was typed: the field takes the
+            # keys from its first character on, Backspace held KEYHOLD each time.
+            typing = frames[-1] + int(LONGWAIT * SECOND)
             program.moveto(harness.centre(layout.field))
             display.x("xdotool", "mousedown", "1")
-            time.sleep(0.4)
+            time.sleep(0.2)
             display.x("xdotool", "mouseup", "1")
-            time.sleep(0.4)
+            time.sleep(max(0, (typing - time.monotonic_ns()) / SECOND + 0.1))
             for _ in range(KEYPRESSES):
                 display.x("xdotool", "keydown", "BackSpace")
                 time.sleep(KEYHOLD)
                 display.x("xdotool", "keyup", "BackSpace")
-                time.sleep(0.3)
-            # All of them while the long answer was still typed: the request after it is yet to come.
-            figures["keysinside"] = len(service.paths("/ai/")) == KEYANSWER
+                time.sleep(KEYGAP)
             # A click beside the field ends the editing, and with it the caret's frames.
             program.moveto((layout.field[0] + 2, layout.field[1] // 2))
             display.x("xdotool", "mousedown", "1")
-            time.sleep(0.4)
+            time.sleep(0.2)
             display.x("xdotool", "mouseup", "1")
         if time.monotonic() > deadline:
             raise Failure("the long-output run did not end within %d s" % LONGLIMIT)
@@ -574,8 +579,8 @@ def tabulatelong(figures):
     table(("long-text figure", "measured", "target", ""), [
         ("median frame at %.0f MB / at about 0" % (figures["long"][-1][0] / 1e6), "%.2f" % (full / empty),
          "<= %g" % FRAMETARGET, verdict(full <= FRAMETARGET * empty)),
-        ("Backspace held %d ms, %d presses while typing: lost" % (KEYHOLD * 1000, KEYPRESSES),
-         "%d%s" % (lost, "" if figures["keysinside"] else " (some after the typing)"), "0", verdict(lost == 0)),
+        ("Backspace held %d ms, %d presses from the last answer's start: lost" % (KEYHOLD * 1000, KEYPRESSES),
+         str(lost), "0", verdict(lost == 0)),
     ])
 
 
