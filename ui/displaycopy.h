@@ -23,7 +23,7 @@ public:
 private:
     std::string source;
     std::string copy;
-    std::vector<std::size_t> bad;  // offsets in the source of the bytes shown as U+FFFD, in order
+    std::vector<std::size_t> bad;         // offsets in the source of the bytes shown as U+FFFD, in order
     std::size_t nul = std::string::npos;  // of the first NUL in the source
     std::size_t stable = 0;
 

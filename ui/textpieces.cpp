@@ -1,6 +1,8 @@
 // Cutting long wrapped labels at Dear ImGui's own line starts, again only where the text changed.
 #include "ui/textpieces.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace vorbix::ui {
@@ -26,14 +28,20 @@ void Piecelayout::clear()
     segments.clear();
     lastsegment.clear();
     cut.clear();
-    finalsegments = resume = stablebytes = finalpieces = 0;
+    finals.clear();
+    finalpieces = 0;
 }
 
 std::size_t Piecelayout::update(std::string_view text, std::size_t same, std::size_t stable, const Lineend &lineend)
 {
-    if (same < stablebytes)
-        clear();
+    // The lines found in bytes this text does not share are found again.
+    auto unshared = std::upper_bound(finals.begin(), finals.end(), same,
+                                     [](std::size_t bytes, const Final &f) { return bytes < f.within; });
+    finals.erase(unshared, finals.end());
+    const std::size_t finalsegments = finals.empty() ? 0 : finals.back().segments;
     segments.resize(finalsegments);
+    while (finalpieces > 0 && lastsegment[finalpieces - 1] + 1 >= finalsegments)
+        --finalpieces;
     const std::size_t kept = finalpieces;
     if (text.size() <= maxbytes) {
         clear();
@@ -45,14 +53,13 @@ std::size_t Piecelayout::update(std::string_view text, std::size_t same, std::si
     return kept;
 }
 
-// The drawn lines from resume on, as segments; a segment ends after a line feed or at a wrap. A line
-// whose end is found within the stable bytes, with its skipped blanks, is the same in every text that
-// keeps them: those lines are kept for the next text.
+// The drawn lines after the last final one, as segments; a segment ends after a line feed or at a wrap.
+// A line whose end is found within the stable bytes, with its skipped blanks, is the same in every text
+// that keeps them: it becomes final.
 void Piecelayout::findlines(std::string_view text, std::size_t stable, const Lineend &lineend)
 {
-    stablebytes = stable;
     bool final = true;
-    std::size_t pos = resume;
+    std::size_t pos = finals.empty() ? 0 : finals.back().next;
     while (pos < text.size()) {
         std::size_t eol = 0;
         if (final && pos < stable) {
@@ -67,6 +74,7 @@ void Piecelayout::findlines(std::string_view text, std::size_t stable, const Lin
             eol = pos + 1;  // nothing fits: Dear ImGui draws one byte's worth anyway
         if (eol > text.size())
             eol = text.size();
+        const std::size_t begin = pos;
         std::size_t start = pos;
         for (std::size_t p = pos; p < eol; ++p)
             if (text[p] == '\n') {
@@ -84,10 +92,31 @@ void Piecelayout::findlines(std::string_view text, std::size_t stable, const Lin
         // The skip looked at the byte where it stopped.
         final = final && pos < stable;
         if (final) {
-            finalsegments = segments.size();
-            resume = pos;
+            finals.push_back({segments.size(), begin, eol, pos, stable});
+            narrow(lineend);
         }
     }
+}
+
+// The line before the last final one was found within all the stable bytes of its text; it holds in
+// fewer when its search ends as early within the bytes up to the end of the line after it. Then a text
+// shortened at its end keeps it too.
+void Piecelayout::narrow(const Lineend &lineend)
+{
+    if (finals.size() < 2)
+        return;
+    Final &line = finals[finals.size() - 2];
+    const std::size_t limit = finals.back().end;
+    const std::size_t floor = finals.size() > 2 ? finals[finals.size() - 3].within : 0;
+    if (limit >= line.within || line.next >= limit)
+        return;
+    std::size_t eol = lineend(line.begin, limit);
+    if (eol >= limit)
+        return;
+    if (eol <= line.begin)
+        eol = line.begin + 1;
+    if (eol == line.end)
+        line.within = std::max(limit, floor);
 }
 
 // Pieces of whole segments from the last final piece on; a segment longer than a piece is cut at
@@ -127,6 +156,7 @@ void Piecelayout::group(std::string_view text)
         lastsegment.push_back(i - 1);
     }
     // A piece stays once the segment after it, which ended it, is final too.
+    const std::size_t finalsegments = finals.empty() ? 0 : finals.back().segments;
     while (finalpieces < cut.size() && lastsegment[finalpieces] + 1 < finalsegments)
         ++finalpieces;
 }

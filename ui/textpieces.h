@@ -32,9 +32,10 @@ public:
     explicit Piecelayout(std::size_t maxbytes = piecebytes) : maxbytes(maxbytes) {}
 
     // Splits text as wrappieces does. same: how many first bytes it shares with the last text given;
-    // stable: how many first bytes stay as they are while it only grows at its end. Lines found
-    // within the last text's stable bytes are kept when those are all shared. Gives how many first
-    // pieces are unchanged since the last call.
+    // stable: how many first bytes stay as they are while it only grows at its end. A line found
+    // within the stable bytes of a text is kept while later texts share those bytes, so growing at
+    // the end and shortening from it redo only the last lines. Gives how many first pieces are
+    // unchanged since the last call.
     std::size_t update(std::string_view text, std::size_t same, std::size_t stable, const Lineend &lineend);
     // Forgets everything: the next update splits from the start (another wrap width or font).
     void clear();
@@ -47,16 +48,23 @@ private:
     };
 
     void findlines(std::string_view text, std::size_t stable, const Lineend &lineend);
+    void narrow(const Lineend &lineend);
     void group(std::string_view text);
+
+    // A line found within the first bytes of a text, which every text that shares them has too.
+    struct Final {
+        std::size_t segments;    // the segments up to its end
+        std::size_t begin, end;  // of the line
+        std::size_t next;        // where the line after it begins
+        std::size_t within;      // the bytes it was found in, no fewer than those of the lines before
+    };
 
     std::size_t maxbytes;
     std::vector<Segment> segments;
     std::vector<std::size_t> lastsegment;  // per piece
     std::vector<Piece> cut;
-    std::size_t finalsegments = 0;  // segments of lines that every text sharing the stable bytes has too
-    std::size_t resume = 0;         // where the first line not among them begins
-    std::size_t stablebytes = 0;    // the stable bytes they were found in
-    std::size_t finalpieces = 0;    // pieces made of final segments only, followed by a final one
+    std::vector<Final> finals;    // in text order, so their bytes only grow
+    std::size_t finalpieces = 0;  // pieces made of final segments only, followed by a final one
 };
 
 }  // namespace vorbix::ui

@@ -129,8 +129,8 @@ protected:
 
 std::string words(std::size_t bytes)
 {
-    static const char *list[] = {"softly", "the", "river", "carried", "every", "fallen", "leaf", "past", "our",
-                                 "window,", "toward", "distant", "hills", "where", "morning", "light"};
+    static const char *list[] = {"softly", "the",     "river",  "carried", "every", "fallen", "leaf",    "past",
+                                 "our",    "window,", "toward", "distant", "hills", "where",  "morning", "light"};
     std::string text;
     for (std::size_t i = 0; text.size() < bytes; ++i)
         text += std::string(list[i % 16]) + (i % 97 == 96 ? "\n" : " ");
@@ -152,9 +152,12 @@ TEST_F(Labeltext, DrawsWhatEveryPieceDrawsAsTheTextGrows)
         float width;
         bool bigfont, latin1;
     } stages[] = {
-        {"short", 300, 410, false, false},  {"one piece", 7000, 410, false, false},
-        {"pieces", 30000, 410, false, false}, {"more pieces", 90000, 410, false, false},
-        {"narrower", 90000, 300, false, false}, {"larger font", 120000, 300, true, false},
+        {"short", 300, 410, false, false},
+        {"one piece", 7000, 410, false, false},
+        {"pieces", 30000, 410, false, false},
+        {"more pieces", 90000, 410, false, false},
+        {"narrower", 90000, 300, false, false},
+        {"larger font", 120000, 300, true, false},
         {"atlas with é and ü", 150000, 300, true, true},
     };
     for (const Stage &stage : stages) {

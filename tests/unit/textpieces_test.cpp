@@ -135,8 +135,8 @@ std::size_t expectsameasfresh(const std::vector<std::string> &texts, const Wrap 
         for (std::size_t i = 0; i < fresh.size(); ++i) {
             const auto begin = static_cast<std::size_t>(fresh[i].data() - shown.data());
             if (pieces[i].begin != begin || pieces[i].end != begin + fresh[i].size()) {
-                ADD_FAILURE() << "piece " << i << " is " << pieces[i].begin << ".." << pieces[i].end
-                              << ", fresh " << begin << ".." << begin + fresh[i].size();
+                ADD_FAILURE() << "piece " << i << " is " << pieces[i].begin << ".." << pieces[i].end << ", fresh "
+                              << begin << ".." << begin + fresh[i].size();
                 return reused;
             }
         }
@@ -206,16 +206,22 @@ TEST(Textpieces, ChangedTextSplitsAsAFreshOne)
     struct Case {
         const char *name;
         std::vector<std::string> texts;
+        bool reuses;  // the lines before the change stay
     } cases[] = {
-        {"shortened at its end", shrinking},
-        {"changed in the middle", {text, middle, text}},
-        {"replaced by another", {text, words(50) + text}},
-        {"emptied and grown again", {text, "", text.substr(0, 100), text}},
-        {"cut inside a character", {text + "\xE6\x97\xA5" + text, text + "\xE6\x97", text + "\xE6\x97\xA5" + text}},
+        {"shortened at its end", shrinking, true},
+        {"changed in the middle", {text, middle, text}, true},
+        {"replaced by another", {text, words(50) + text}, false},
+        {"emptied and grown again", {text, "", text.substr(0, 100), text}, false},
+        {"cut inside a character",
+         {text + "\xE6\x97\xA5" + text, text + "\xE6\x97", text + "\xE6\x97\xA5" + text},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        expectsameasfresh(c.texts, monospace(30), 500);
+        const std::size_t reused = expectsameasfresh(c.texts, monospace(30), 500);
+        if (c.reuses) {
+            EXPECT_GT(reused, 0u) << "nothing was kept before the change";
+        }
     }
 }
 
@@ -256,7 +262,8 @@ TEST(Displaycopy, FollowsTheTextAsItGrowsAndChanges)
         {"valid characters a byte at a time", growing(valid + valid, 1)},
         {"bad bytes a byte at a time", growing(bad + valid + bad, 1)},
         {"a NUL, then more", growing("ab\xE6\x97" + std::string(1, '\0') + "cd\xE6", 1)},
-        {"shortened a byte at a time", [&] {
+        {"shortened a byte at a time",
+         [&] {
              std::vector<std::string> out = growing(valid + bad, 1);
              out.insert(out.end(), out.rbegin(), out.rend());
              return out;
