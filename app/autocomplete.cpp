@@ -47,6 +47,8 @@ void loop()
 {
     // Copied before anything is drawn: this frame shows the output as it stood before its clicks.
     const std::string output = state().copyoutput();
+    // What the output label worked out in earlier frames, redone only where the output changed.
+    static ui::Labeltext outputlabel;
     ui::singlelayout([&] {
         ui::label(headingtext);
         ui::inputtext(state().inputtext(), inputwidth);
@@ -56,7 +58,7 @@ void loop()
             ui::button("Clear", startclearoutput);
             ui::button("Stop", startstoploop);
         });
-        ui::wrappedlabel(output);
+        ui::wrappedlabel(outputlabel, output);
     });
 }
 

@@ -33,9 +33,11 @@ void opendownloadpage()
 void updatelayout(const std::string &body)
 {
     const std::string address = downloadaddress();
+    // The body may be long: its display copy is made once, not in every frame.
+    static ui::Labeltext latestlabel;
     ui::singlelayout([&] {
         ui::label(std::string(outdatedtext) + versiontext);
-        ui::label(latesttext + body);
+        ui::label(latestlabel, latesttext + body);
         ui::spacer(0, 1.0f);
         ui::textcolour(linkcolour, [&] { ui::label(address); });
         ui::spacer(0, 1.0f);

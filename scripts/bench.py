@@ -5,12 +5,14 @@
 """Prints the program's figures as tables. Not a test: it exits 0 whenever it could measure, and marks
 each figure that misses its target with "MISS".
 
-    scripts/bench.py [--program PATH] [--port N] [--tools DIR]
+    scripts/bench.py [--program PATH] [--port N] [--tools DIR] [--case all|window|long]
 
 --program  the program, built with its service origin at http://127.0.0.1:PORT (default build/test/vorbix,
            which `cmake --preset test` builds)
 --port     the port of that origin, where the stand-in service is started (default 47811)
 --tools    the folder holding xkeytap, wmclose and libframelog.so (default: the program's folder)
+--case     window: idle cost, pacing and typing beside the example; long: frame cost with a long output
+           and with a long version body; all (the default): both
 
 Frames are counted from outside: libframelog.so, preloaded, logs the CLOCK_MONOTONIC time of every buffer
 swap, which is the same clock as Python's time.monotonic_ns(). A swap ends a frame, so "frames begun in a
@@ -67,6 +69,29 @@ REBUILDS = 29
 REBUILDWAIT = 0.3
 FIRSTCJK = 0x4E00
 RSSTARGET = 250  # MiB after the GLYPHS
+
+# The long-output run: answers of 200 KB of words, typed without pauses (one 250 ms span over 200,000 bytes
+# rounds each pause down to 0). Those that start a measured stretch, and the ones after them, come
+# LONGWAIT after their request, so that each measured answer's frames stand alone.
+LONGWORDS = "softly the river carried every fallen leaf past our window toward distant hills where".split()
+LONGANSWERBYTES = 200_000
+LONGWAIT = 5.0
+LONGGAP = 3 * SECOND  # longer than any frame of the unchanged program at 6 MB on a busy machine
+# Answers typed while the output holds about 0, 1, 2 and 5 MB; one is typed in a few frames, so each
+# figure pools three.
+MEASURED = [(1, 2, 3), (6, 7, 8), (11, 12, 13), (26, 27, 28)]
+KEYANSWER = 29  # its typing starts as the key presses do
+# Long words, so that few blanks are escaped: the request after it names it and the two answers before
+# it, under libcurl's 1 MB. It is typed within a second or two, so the later presses may find it typed.
+KEYANSWERBYTES = 400_000
+KEYWORDS = "incomprehensibilities counterrevolutionaries".split()
+KEYPRESSES = 5
+KEYHOLD = 0.08
+KEYGAP = 0.12
+FRAMETARGET = 1.5  # the median frame at 5 MB against the one at about 0
+BODYBYTES = 10_000_000  # the update window's version body, in lines of about 100 bytes
+BODYSECONDS = 3.0
+LONGLIMIT = 3600  # seconds: typing 6 MB with frames that grow with the output takes a quarter of an hour
 
 
 class Failure(Exception):
@@ -253,11 +278,8 @@ def startup(program, pattern):
                     "startframes": len(frames)}
 
 
-def measurevorbix(rig, args, framelog, figures):
-    """Drives the program through every measurement; fills figures and gives the display for the example."""
-    display = harness.Display(rig)
-    display.pointer(0, 0)
-    service = harness.Service(rig, port=args.port)
+def measurevorbix(rig, display, service, args, framelog, figures):
+    """Drives the program through every measurement of idle cost, pacing and typing; fills figures."""
     xkeytap = os.path.join(args.tools, "xkeytap")
     wmclose = os.path.join(args.tools, "wmclose")
 
@@ -349,7 +371,7 @@ def measurevorbix(rig, args, framelog, figures):
     except subprocess.TimeoutExpired:
         raise Failure("the program still runs 10 s after the close request") from None
     figures["exittime"] = (time.monotonic_ns() - asked) / MS
-    return display
+    service.call("/reset", {})
 
 
 def measureglyphs(rig, args, framelog, figures):
@@ -420,6 +442,141 @@ def measureexample(rig, display, framelog, figures):
     harness.killgroup(example.proc)
 
 
+def words(size, vocabulary=LONGWORDS):
+    """Blank-separated words of about size bytes, ending without a blank."""
+    text, i = [], 0
+    length = 0
+    while length < size:
+        word = vocabulary[i % len(vocabulary)]
+        text.append(word)
+        length += len(word) + 1
+        i += 1
+    return " ".join(text)[:size].rstrip()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+def stretch(groups, samples):
+    """Frame times (ms, swap to swap) and CPU ms per frame over clusters of frames, the CPU from the samples
+    (monotonic ns, CPU seconds) taken around each."""
+    times, cpu, count = [], 0.0, 0
+    for frames in groups:
+        begin, end = frames[0], frames[-1]
+        before = max((s for s in samples if s[0] <= begin), default=samples[0])
+        after = min((s for s in samples if s[0] >= end), default=samples[-1])
+        times += [(b - a) / MS for a, b in zip(frames, frames[1:])]
+        cpu += after[1] - before[1]
+        count += len(frames)
+    return {"frames": count, "median": percentile(times, 0.5), "p95": percentile(times, 0.95),
+            "cpu": cpu * 1000 / count}
+
+
+def answer(index, text):
+    measured = [i for level in MEASURED for i in level]
+    waited = index in measured or index - 1 in measured or index in (KEYANSWER, KEYANSWER + 1)
+    return {"body": text, "delay": LONGWAIT} if waited else text
+
+
+def measurelong(rig, display, service, args, framelog, figures):
+    """Frame cost as the output grows to 6 MB, key presses held while it grows, then the update window
+    with a long version body."""
+    program = Vorbix(rig, display, args.program, framelog)
+    program.id, _ = startup(program, "^%s$" % harness.TITLE)
+    layout = program.layout()
+    program.click(harness.centre(layout.field))
+    program.settle(0.3)
+    display.x("xdotool", "type", "--delay", "40", ECHOTEXT)
+    body = words(LONGANSWERBYTES)
+    script = [answer(i, words(KEYANSWERBYTES, KEYWORDS) if i == KEYANSWER else body) for i in range(1, KEYANSWER + 1)]
+    script.append(answer(KEYANSWER + 1, "END"))
+    service.call("/models", {"scripts": {"oru": script}})
+    handled = program.click(harness.centre(layout.buttons["oru"]))
+
+    # The frames fall into clusters: the echo's, then one from each waited-for answer to the next.
+    waited = [i for i in range(1, len(script) + 1) if isinstance(script[i - 1], dict)]
+    expected = 1 + len(waited)
+    keycluster = 1 + waited.index(KEYANSWER)
+    samples, pressed = [], False
+    deadline = time.monotonic() + LONGLIMIT
+    while True:
+        program.alive()
+        samples.append((time.monotonic_ns(), program.cpu()))
+        frames = [f for f in program.frames() if f >= handled]
+        groups = clusters(frames, LONGGAP)
+        idle = frames and time.monotonic_ns() - frames[-1] > 2 * LONGWAIT * SECOND
+        # The key presses, the click and the last answer may run together: from the key answer on,
+        # only the end counts.
+        if len(groups) > keycluster and idle:
+            break
+        quiet = frames and time.monotonic_ns() - frames[-1] > LONGGAP + SECOND // 4
+        if not pressed and len(groups) == keycluster and quiet:
+            pressed = True
+            # The key answer comes LONGWAIT after the last measured one was typed: the field takes the
+            # keys from its first character on, Backspace held KEYHOLD each time.
+            typing = frames[-1] + int(LONGWAIT * SECOND)
+            program.moveto(harness.centre(layout.field))
+            display.x("xdotool", "mousedown", "1")
+            time.sleep(0.2)
+            display.x("xdotool", "mouseup", "1")
+            time.sleep(max(0, (typing - time.monotonic_ns()) / SECOND + 0.1))
+            for _ in range(KEYPRESSES):
+                display.x("xdotool", "keydown", "BackSpace")
+                time.sleep(KEYHOLD)
+                display.x("xdotool", "keyup", "BackSpace")
+                time.sleep(KEYGAP)
+            # A click beside the field ends the editing, and with it the caret's frames.
+            program.moveto((layout.field[0] + 2, layout.field[1] // 2))
+            display.x("xdotool", "mousedown", "1")
+            time.sleep(0.2)
+            display.x("xdotool", "mouseup", "1")
+        if time.monotonic() > deadline:
+            raise Failure("the long-output run did not end within %d s" % LONGLIMIT)
+        time.sleep(0.02)
+    if len(groups) < keycluster + 1 or len(groups) > expected:
+        raise Failure("the long-output run's frames fall into %d groups, not %d" % (len(groups), expected))
+    asked = len(service.paths("/ai/"))
+    if asked != len(script):
+        raise Failure("the long-output run asked %d times, not %d" % (asked, len(script)))
+    figures["long"] = []
+    for level in MEASURED:
+        output = len(ECHOTEXT) + (level[0] - 1) * (len(body) + 1)
+        figures["long"].append((output, stretch([groups[1 + waited.index(i)] for i in level], samples)))
+
+    # What the field holds now, from the request that the next task makes of it.
+    service.call("/reset", {})
+    service.call("/models", {"scripts": {"oru": ["END"]}})
+    program.click(harness.centre(layout.buttons["oru"]))
+    program.settle()
+    paths = service.paths("/ai/oru/")
+    if not paths:
+        raise Failure("no request after the key presses")
+    typed = ECHOTEXT.split()[-1]
+    removed = len(typed) - len(paths[-1].rsplit("_", 1)[-1])
+    figures["keyslost"] = KEYPRESSES - removed
+    harness.killgroup(program.proc)
+
+    # The update window with a long version body, the pointer moving over it.
+    line = words(99) + "\n"
+    service.call("/version", {"body": line * (BODYBYTES // len(line))})
+    update = Vorbix(rig, display, args.program, framelog)
+    update.id, _ = startup(update, "^%s$" % harness.TITLE)
+    x, y, w, h = update.geometry()
+    begin = time.monotonic_ns()
+    samples = [(begin, update.cpu())]
+    display.x("xdotool", *movepath(x, y, w, h, BODYSECONDS), timeout=60)
+    display.x("xdotool", "mousemove", "0", "0")
+    frames = [f for f in update.settle(timeout=120) if f >= begin]
+    samples.append((time.monotonic_ns(), update.cpu()))
+    if len(frames) < 2:
+        raise Failure("the update window drew %d frames under the moving pointer" % len(frames))
+    figures["body"] = stretch([frames], samples)
+    harness.killgroup(update.proc)
+    service.call("/reset", {})
+
+
 def verdict(ok):
     return "ok" if ok else "MISS"
 
@@ -488,12 +645,34 @@ def tabulate(mine, example):
     table(("font atlas", "Vorbix", "target", ""), rows)
 
 
+def tabulatelong(figures):
+    rows = []
+    for output, cost in figures["long"]:
+        rows.append(("answers of %d KB typed, output from %.1f MB" % (LONGANSWERBYTES // 1000, output / 1e6),
+                     str(cost["frames"]), "%.1f" % cost["median"], "%.1f" % cost["p95"], "%.1f" % cost["cpu"]))
+    body = figures["body"]
+    rows.append(("update window, %d MB body, pointer moving" % (BODYBYTES // 1_000_000), str(body["frames"]),
+                 "%.1f" % body["median"], "%.1f" % body["p95"], "%.1f" % body["cpu"]))
+    table(("long text", "frames", "median ms", "95th pct ms", "CPU ms/frame"), rows)
+    print()
+    empty, full = figures["long"][0][1]["median"], figures["long"][-1][1]["median"]
+    lost = figures["keyslost"]
+    table(("long-text figure", "measured", "target", ""), [
+        ("median frame at %.0f MB / at about 0" % (figures["long"][-1][0] / 1e6), "%.2f" % (full / empty),
+         "<= %g" % FRAMETARGET, verdict(full <= FRAMETARGET * empty)),
+        ("Backspace held %d ms, %d presses from the last answer's start: lost" % (KEYHOLD * 1000, KEYPRESSES),
+         str(lost), "0", verdict(lost == 0)),
+    ])
+
+
 def main():
     parser = argparse.ArgumentParser(description="Figures of the real Vorbix program under Xvfb.")
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "test", "vorbix"),
                         help="the program, built with its service origin at http://127.0.0.1:PORT")
     parser.add_argument("--port", type=int, default=47811, help="the port of the program's service origin")
     parser.add_argument("--tools", help="folder of xkeytap, wmclose and libframelog.so (default: the program's)")
+    parser.add_argument("--case", choices=("all", "window", "long"), default="all",
+                        help="window: idle cost, pacing and typing; long: frame cost with long texts; all: both")
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     args.tools = os.path.abspath(args.tools or os.path.dirname(args.program))
@@ -506,19 +685,32 @@ def main():
     # SIGTERM ends the run through the same clean-up as an error.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
-    mine, example = {}, {}
+    mine, example, long = {}, {}, {}
     rig = Rig()
     try:
-        measureglyphs(rig, args, framelog, mine)
-        display = measurevorbix(rig, args, framelog, mine)
-        measureexample(rig, display, framelog, example)
+        if args.case in ("all", "window"):
+            # On a display and a stand-in of its own, both ended before the others start.
+            measureglyphs(rig, args, framelog, mine)
+        display = harness.Display(rig)
+        display.pointer(0, 0)
+        service = harness.Service(rig, port=args.port)
+        if args.case in ("all", "window"):
+            measurevorbix(rig, display, service, args, framelog, mine)
+            measureexample(rig, display, framelog, example)
+        if args.case in ("all", "long"):
+            measurelong(rig, display, service, args, framelog, long)
     except (Failure, RuntimeError, AssertionError, subprocess.TimeoutExpired, OSError) as failure:
         print("bench: %s" % failure, file=sys.stderr)
         return 1
     finally:
         rig.close()
     print("Vorbix %s under Xvfb, Mesa llvmpipe; load average %.1f at the end\n" % (args.program, os.getloadavg()[0]))
-    tabulate(mine, example)
+    if mine:
+        tabulate(mine, example)
+    if long:
+        if mine:
+            print()
+        tabulatelong(long)
     return 0
 
 

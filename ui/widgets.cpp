@@ -2,10 +2,10 @@
 #include "ui/widgets.h"
 
 #include <string>
+#include <vector>
 
 #include <imgui_internal.h>
 
-#include "text/utf8.h"
 #include "ui/glyphs.h"
 #include "ui/textpieces.h"
 #include "ui/widgetindex.h"
@@ -76,35 +76,75 @@ void singlelayout(const std::function<void()> &children)
 
 void label(std::string_view text)
 {
-    std::string shown = utf8::display(text);
-    glyphs().record(shown);
-    place(true);
-    drawtext(shown);
+    Labeltext once;
+    label(once, text);
 }
 
 void wrappedlabel(std::string_view text)
 {
-    std::string shown = utf8::display(text);
-    glyphs().record(shown);
+    Labeltext once;
+    wrappedlabel(once, text);
+}
+
+void label(Labeltext &kept, std::string_view text)
+{
+    const Displaycopy::Change change = kept.shown.update(text);
+    const std::string &shown = kept.shown.shown();
+    // What the copy kept was recorded when it was new.
+    glyphs().record(std::string_view(shown).substr(change.same));
+    place(true);
+    drawtext(shown);
+}
+
+void wrappedlabel(Labeltext &kept, std::string_view text)
+{
+    const Displaycopy::Change change = kept.shown.update(text);
+    const std::string &shown = kept.shown.shown();
+    glyphs().record(std::string_view(shown).substr(change.same));
     place(true);
     ImGui::PushTextWrapPos(0.0f);
     ImFont *font = ImGui::GetFont();
-    float scale = ImGui::GetFontSize() / font->FontSize;
     // CalcWrapWidthForPos is internal to Dear ImGui 1.86 (imgui_internal.h): the width TextWrapped would use.
-    float width = ImGui::CalcWrapWidthForPos(ImGui::GetCursorScreenPos(), 0.0f);
-    const char *base = shown.data();
-    const char *end = base + shown.size();
-    auto lineend = [&](std::size_t begin) {
-        return static_cast<std::size_t>(font->CalcWordWrapPositionA(scale, base + begin, end, width) - base);
-    };
-    std::vector<std::string_view> pieces = wrappieces(shown, lineend);
-    // The pieces stand on each other's lines: no item spacing between them, the usual after the last.
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
-        drawtext(pieces[i]);
-        ImGui::PopStyleVar();
+    const Labeltext::Font now{font, ImGui::GetFontSize(), font->Glyphs.Size,
+                              ImGui::CalcWrapWidthForPos(ImGui::GetCursorScreenPos(), 0.0f)};
+    bool relayout = change.same != kept.laidout || shown.size() != kept.laidout;
+    if (kept.fresh || now != kept.font) {
+        kept.layout.clear();
+        kept.font = now;
+        kept.fresh = false;
+        relayout = true;
     }
-    drawtext(pieces.back());
+    const char *base = shown.data();
+    if (relayout) {
+        const float scale = now.size / font->FontSize;
+        auto lineend = [&](std::size_t begin, std::size_t end) {
+            return static_cast<std::size_t>(font->CalcWordWrapPositionA(scale, base + begin, base + end, now.width) -
+                                            base);
+        };
+        const std::size_t unchanged = kept.layout.update(shown, change.same, change.stable, lineend);
+        kept.sizes.resize(unchanged);
+        for (std::size_t i = unchanged; i < kept.layout.pieces().size(); ++i) {
+            const Piecelayout::Piece piece = kept.layout.pieces()[i];
+            // As Dear ImGui measures a wrapped text before it draws it.
+            kept.sizes.push_back(ImGui::CalcTextSize(base + piece.begin, base + piece.end, false, now.width));
+        }
+        kept.laidout = shown.size();
+    }
+    const std::vector<Piecelayout::Piece> &pieces = kept.layout.pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // The pieces stand on each other's lines: no item spacing between them, the usual after the last.
+        const bool last = i + 1 == pieces.size();
+        if (!last)
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+        // Dear ImGui draws nothing of a text whose box misses the clip rectangle; the box's room alone
+        // keeps the scroll range and the position of what follows.
+        if (ImGui::IsRectVisible(kept.sizes[i]))
+            drawtext(std::string_view(base + pieces[i].begin, pieces[i].end - pieces[i].begin));
+        else
+            ImGui::Dummy(kept.sizes[i]);
+        if (!last)
+            ImGui::PopStyleVar();
+    }
     ImGui::PopTextWrapPos();
 }
 

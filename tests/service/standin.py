@@ -86,6 +86,9 @@ DEFAULTENDAFTER = 12
 HOLDLIMIT = 600.0  # seconds a hanging or stalled connection is held at most, so nothing outlives a run
 HANDSHAKELIMIT = 10.0  # seconds a client may take for its side of the TLS handshake
 RESETGRACE = 0.05  # seconds for sent bytes to leave before a reset, which would discard them
+# Model requests name whole answers: take request lines as long as libcurl sends (it stops near 1 MB),
+# where http.server refuses any over 64 KiB.
+REQUESTLINELIMIT = 16 * 1024 * 1024
 
 
 def answerof(given):
@@ -188,6 +191,25 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
     def handle(self):
         if self.usable:
             super().handle()
+
+    def handle_one_request(self):
+        """http.server's own, with REQUESTLINELIMIT for its 64 KiB."""
+        self.raw_requestline = self.rfile.readline(REQUESTLINELIMIT + 1)
+        if len(self.raw_requestline) > REQUESTLINELIMIT:
+            self.requestline = self.request_version = self.command = ""
+            self.send_error(414)
+            return
+        if not self.raw_requestline:
+            self.close_connection = True
+            return
+        if not self.parse_request():
+            return
+        method = getattr(self, "do_" + self.command, None)
+        if method is None:
+            self.send_error(501, "Unsupported method (%r)" % self.command)
+            return
+        method()
+        self.wfile.flush()
 
     def log_message(self, format, *args):
         if self.server.verbose:
