@@ -9,9 +9,9 @@
 namespace vorbix {
 
 struct Fontfile {
-    std::string stem;                // the stem that found it
-    std::filesystem::path path;      // the file found
-    std::vector<unsigned char> data; // its bytes, checked to be a font Dear ImGui can load
+    std::string stem;                 // the stem that found it
+    std::filesystem::path path;       // the file found
+    std::vector<unsigned char> data;  // its bytes, checked to be a font Dear ImGui can load
 };
 
 // The stems in lookup order; the later fonts are merged into the first one added.
@@ -19,8 +19,8 @@ inline constexpr const char *fontstems[] = {"Calibri", "MSYH", "MSGOTHIC", "MALG
 
 // Where the lookup looks; the program passes the process's own, tests temporary folders.
 struct Fontplaces {
-    std::filesystem::path workdir;   // an entry named exactly by the stem wins
-    std::string windir;              // "" when the variable is unset
+    std::filesystem::path workdir;  // an entry named exactly by the stem wins
+    std::string windir;             // "" when the variable is unset
     std::string localappdata;
 };
 

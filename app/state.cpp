@@ -7,10 +7,7 @@
 
 namespace vorbix {
 
-bool State::takebusy()
-{
-    return !busy.test_and_set();
-}
+bool State::takebusy() { return !busy.test_and_set(); }
 
 void State::endtask()
 {
@@ -20,25 +17,13 @@ void State::endtask()
     clearstop();
 }
 
-void State::clearbusy()
-{
-    busy.clear();
-}
+void State::clearbusy() { busy.clear(); }
 
-void State::requeststop()
-{
-    stop = true;
-}
+void State::requeststop() { stop = true; }
 
-void State::clearstop()
-{
-    stop = false;
-}
+void State::clearstop() { stop = false; }
 
-bool State::stopping() const
-{
-    return stop;
-}
+bool State::stopping() const { return stop; }
 
 void State::replaceoutput(std::string text)
 {

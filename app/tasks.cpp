@@ -24,7 +24,7 @@ constexpr const char *answerblank = " ";
 constexpr const char *failuremessage = "HTTP connection error.";
 constexpr const char *errormarker = "ERROR";
 constexpr const char *endanswer = "END";
-constexpr int clearpause = 20;           // ms after each removed character
+constexpr int clearpause = 20;  // ms after each removed character
 
 // Types text one decoded character at a time, so bad bytes reach the output as U+FFFD; a stop
 // seen before a character leaves the rest untyped.
@@ -42,10 +42,7 @@ void type(const Taskenv &env, std::string_view text, int delay)
     }
 }
 
-int answerdelay(std::string_view answer)
-{
-    return answer.empty() ? 0 : static_cast<int>(answerspan / answer.size());
-}
+int answerdelay(std::string_view answer) { return answer.empty() ? 0 : static_cast<int>(answerspan / answer.size()); }
 
 bool lastanswer(std::string_view answer)
 {
@@ -118,10 +115,7 @@ void clearoutput(const Taskenv &env)
     state.endtask();
 }
 
-void stoploop(const Taskenv &env)
-{
-    env.state.requeststop();
-}
+void stoploop(const Taskenv &env) { env.state.requeststop(); }
 
 bool starttask(std::function<void()> body)
 {

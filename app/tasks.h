@@ -13,9 +13,9 @@ namespace vorbix {
 struct Taskenv {
     State &state;
     Httpclient &http;
-    std::string origin;                 // prefixed to every request path
-    std::function<void()> redraw;       // wakes the frame loop; any thread
-    std::function<void(int)> pause;     // sleeps the calling thread for whole milliseconds
+    std::string origin;              // prefixed to every request path
+    std::function<void()> redraw;    // wakes the frame loop; any thread
+    std::function<void(int)> pause;  // sleeps the calling thread for whole milliseconds
 };
 
 void askmodel(const Taskenv &env, std::string input, std::string model);

@@ -123,6 +123,9 @@ class Watched(harness.Program):
 
     def __init__(self, rig, display, binary, framelog, name, env=None):
         self.log = rig.path(name + ".frames")
+        # The frame log appends: a second program of the same name starts from an empty one.
+        if os.path.exists(self.log):
+            os.remove(self.log)
         environment = dict(env or {})
         environment.update({"LD_PRELOAD": framelog, "FRAMELOG_FILE": self.log})
         self.spawned = time.monotonic_ns()

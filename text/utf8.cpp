@@ -5,10 +5,7 @@ namespace vorbix::utf8 {
 
 namespace {
 
-bool continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 

@@ -6,12 +6,12 @@
 namespace vorbix::ui {
 
 namespace {
-constexpr int quickframes = 3;            // frames drawn without sleeping after an input event
+constexpr int quickframes = 3;  // frames drawn without sleeping after an input event
 // Dear ImGui's caret: shown 0.8 s, hidden 0.4 s, compared in floats as it does.
 constexpr float blinkcycle = 1.2f;
 constexpr float blinkshown = 0.8f;
-constexpr double caretlag = 0.05;         // wake this long after the caret changes, so the frame shows the change
-}
+constexpr double caretlag = 0.05;  // wake this long after the caret changes, so the frame shows the change
+}  // namespace
 
 Clock::time_point Pacer::next(Clock::time_point now)
 {

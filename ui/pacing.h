@@ -32,11 +32,11 @@ private:
 
 // What the loop knows before it waits for events.
 struct Waitstate {
-    bool hidden = false;           // minimized, hidden or of zero size: nothing is drawn
-    int framessinceinput = 0;      // drawn frames since the last mouse-button, wheel, key, char, move or resize event
-    bool rebuildpending = false;   // the last drawn frame recorded a character the atlas lacks
-    bool caretblinking = false;    // the last drawn frame had a text field being edited
-    float caretanim = 0;           // that field's blink time, in seconds
+    bool hidden = false;          // minimized, hidden or of zero size: nothing is drawn
+    int framessinceinput = 0;     // drawn frames since the last mouse-button, wheel, key, char, move or resize event
+    bool rebuildpending = false;  // the last drawn frame recorded a character the atlas lacks
+    bool caretblinking = false;   // the last drawn frame had a text field being edited
+    float caretanim = 0;          // that field's blink time, in seconds
 };
 
 enum class Waitkind { none, forever, timed };

@@ -12,9 +12,9 @@ namespace vorbix::ui {
 
 // The window's look, called by the widget layer at fixed steps on the main thread.
 struct Look {
-    std::function<void()> lookup;                                // first, before anything exists
-    Atlasbuild buildatlas;                                       // at every build of an atlas
-    std::function<void(ImGuiStyle &, float scale)> settheme;     // once, after the first atlas
+    std::function<void()> lookup;                             // first, before anything exists
+    Atlasbuild buildatlas;                                    // at every build of an atlas
+    std::function<void(ImGuiStyle &, float scale)> settheme;  // once, after the first atlas
 };
 
 // Makes the one window, not resizable, centred and shown, or ends the process with status 2
