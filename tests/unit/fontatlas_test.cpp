@@ -24,7 +24,7 @@ struct Call {
 // A Dear ImGui context whose atlas the rig's Fontatlas replaces; builds add the built-in font.
 class Rig : public ::testing::Test {
 protected:
-    ImGuiContext *context = ImGui::CreateContext();
+    ImGuiContext *context = vorbix::headlesscontext();
     ImFontAtlas *own = ImGui::GetIO().Fonts;
     Glyphs glyphs;
     std::vector<Call> calls;

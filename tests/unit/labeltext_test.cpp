@@ -12,6 +12,7 @@
 #include "ui/textpieces.h"
 #include "ui/widgetindex.h"
 #include "ui/widgets.h"
+#include "drawframes.h"
 
 using namespace vorbix;
 
@@ -59,10 +60,8 @@ class Labeltext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ImGui::CreateContext();
+        headlesscontext();
         ImGuiIO &io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DeltaTime = 1.0f / 60;
         io.DisplaySize = ImVec2(410, 190);
         buildatlas(asciionly);
     }

@@ -22,6 +22,7 @@
 #include "ui/glyphs.h"
 #include "ui/widgetindex.h"
 #include "ui/widgets.h"
+#include "drawframes.h"
 
 using namespace vorbix;
 
@@ -31,10 +32,8 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ImGui::CreateContext();
+        headlesscontext();
         ImGuiIO &io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DeltaTime = 1.0f / 60;
         io.Fonts->AddFontDefault();
         unsigned char *pixels;
         int w, h;

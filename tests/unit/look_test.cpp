@@ -200,8 +200,7 @@ TEST_F(Atlas, FramesDrawWithZeroAndLargeCharactersRecorded)
     EXPECT_TRUE(has('n'));
     EXPECT_TRUE(has(zhong));
 
-    ImGuiContext *context = ImGui::CreateContext(&atlas);
-    ImGui::GetIO().IniFilename = nullptr;  // a settings file would land in the working directory
+    ImGuiContext *context = headlesscontext(&atlas);
     EXPECT_GT(drawframes(text), 0);
     EXPECT_EQ(ImGui::GetFont(), atlas.Fonts[0]);
     ImGui::DestroyContext(context);

@@ -6,6 +6,7 @@
 
 #include "text/utf8.h"
 #include "ui/displaycopy.h"
+#include "drawframes.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -350,7 +351,7 @@ class Imguiwrap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ImGui::CreateContext();
+        vorbix::headlesscontext();
         ImGuiIO &io = ImGui::GetIO();
         ImFont *font = io.Fonts->AddFontDefault();
         unsigned char *pixels;
