@@ -486,6 +486,7 @@ def answer(index, text):
 def measurelong(rig, display, service, args, framelog, figures):
     """Frame cost as the output grows to 6 MB, key presses held while it grows, then the update window
     with a long version body."""
+    display.pointer(0, 0)  # off the window, where the runs before may have left it: a hovered button looks apart
     program = Vorbix(rig, display, args.program, framelog)
     program.id, _ = startup(program, "^%s$" % harness.TITLE)
     layout = program.layout()
