@@ -33,11 +33,14 @@ void opendownloadpage()
 void updatelayout(const std::string &body)
 {
     const std::string address = downloadaddress();
-    // The body may be long: its display copy is made once, not in every frame.
+    // The body may be long: its display copy is made once, not in every frame, and its line is put
+    // together in the same buffer each frame.
     static ui::Labeltext latestlabel;
+    static std::string latest;
+    latest.assign(latesttext).append(body);
     ui::singlelayout([&] {
         ui::label(std::string(outdatedtext) + versiontext);
-        ui::label(latestlabel, latesttext + body);
+        ui::label(latestlabel, latest);
         ui::spacer(0, 1.0f);
         ui::textcolour(linkcolour, [&] { ui::label(address); });
         ui::spacer(0, 1.0f);

@@ -19,7 +19,8 @@ public:
 
 struct Httplimits {
     long connectseconds = 30;  // TCP connect
-    long tlsseconds = 10;      // TLS handshake, after the TCP connect and any proxy tunnel
+    long tlsseconds = 10;      // TLS handshake, after any proxy tunnel (the TCP connect where the TLS back end
+                               // has no session hook)
     long wholeseconds = 60;    // the whole request; reaching it is a failure
     long idleseconds = 90;     // an idle kept-alive connection is closed after this
     std::string cafile;        // empty: the system's trusted roots (tests point it at their own CA)

@@ -121,13 +121,12 @@ class Rig:
 class Watched(harness.Program):
     """A program started by the harness under the frame log, with its CPU time, memory and frames."""
 
-    def __init__(self, rig, display, binary, framelog, name, env=None):
+    def __init__(self, rig, display, binary, framelog, name):
         self.log = rig.path(name + ".frames")
         # The frame log appends: a second program of the same name starts from an empty one.
         if os.path.exists(self.log):
             os.remove(self.log)
-        environment = dict(env or {})
-        environment.update({"LD_PRELOAD": framelog, "FRAMELOG_FILE": self.log})
+        environment = {"LD_PRELOAD": framelog, "FRAMELOG_FILE": self.log}
         self.spawned = time.monotonic_ns()
         super().__init__(rig, display, binary=binary, env=environment)
 
@@ -317,7 +316,7 @@ def measurevorbix(rig, display, service, args, framelog, figures):
     layout = program.layout()
     program.click(harness.centre(layout.field))
     program.settle(0.3)
-    display.x("xdotool", "type", "--delay", "40", ECHOTEXT)
+    program.type(ECHOTEXT)
     script = [word for word, times in ANSWERS for _ in range(times)]
     service.call("/models", {"scripts": {"oru": script}, "delay": ANSWERWAIT})
     handled = program.click(harness.centre(layout.buttons["oru"]))
@@ -387,7 +386,7 @@ def measureglyphs(rig, args, framelog, figures):
     layout = program.layout()
     program.click(harness.centre(layout.field))
     program.settle(0.3)
-    display.x("xdotool", "type", "--delay", "40", "hello")
+    program.type("hello")
     program.settle()
     figures["glyphstartrss"] = program.memory("VmRSS")
 
@@ -492,7 +491,7 @@ def measurelong(rig, display, service, args, framelog, figures):
     layout = program.layout()
     program.click(harness.centre(layout.field))
     program.settle(0.3)
-    display.x("xdotool", "type", "--delay", "40", ECHOTEXT)
+    program.type(ECHOTEXT)
     body = words(LONGANSWERBYTES)
     script = [answer(i, words(KEYANSWERBYTES, KEYWORDS) if i == KEYANSWER else body) for i in range(1, KEYANSWER + 1)]
     script.append(answer(KEYANSWER + 1, "END"))

@@ -29,8 +29,12 @@ constexpr std::size_t freedperpixel = 1 + 4 + 4;
 void Fontatlas::giveback(std::size_t freed)
 {
     freedsincetrim += freed;
-    if (freedsincetrim <= keptfree)
-        return;
+    if (freedsincetrim > keptfree)
+        trim();
+}
+
+void Fontatlas::trim()
+{
     freedsincetrim = 0;
 #if VORBIX_HAVE_MALLOC_TRIM
     malloc_trim(0);
@@ -58,7 +62,7 @@ void Fontatlas::rebuild(ImGuiIO &io, Glyphs &glyphs, float scale)
     if (!fits && shown) {
         outgrownscale = scale;
         spare->ClearTexData();
-        giveback(keptfree + 1);
+        trim();
         return;
     }
     // The context deletes whichever atlas io.Fonts holds when it ends, and this the other.

@@ -37,6 +37,7 @@ public:
 
 private:
     void giveback(std::size_t freed);
+    void trim();
 
     Atlasbuild build;
     std::function<void()> upload;

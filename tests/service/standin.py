@@ -257,19 +257,13 @@ class Servicehandler(http.server.BaseHTTPRequestHandler):
         config = self.server.config
         with config.lock:
             self.logrequest(config, self.path)
-            proxy = dict(config.proxy)
+            proxy = config.proxy
             released = config.released
         self.close_connection = True
         if "refuse" in proxy:
-            body = b"tunnel refused"
-            self.send_response(int(proxy["refuse"]))
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Connection", "close")
-            self.end_headers()
-            self.wfile.write(body)
+            self.answer({"status": int(proxy["refuse"]), "body": "tunnel refused", "headers": {"Connection": "close"}})
             return
-        if float(proxy.get("delay", 0)) > 0:
-            released.wait(float(proxy["delay"]))
+        released.wait(float(proxy.get("delay", 0)))
         host, _, port = self.path.rpartition(":")
         try:
             target = socket.create_connection((host, int(port)), timeout=10)

@@ -52,7 +52,6 @@ protected:
                     },
                     maxtexture};
 
-    void SetUp() override { ImGui::GetIO().IniFilename = nullptr; }
     void TearDown() override { ImGui::DestroyContext(context); }
 
     ImFontAtlas *shown() { return ImGui::GetIO().Fonts; }

@@ -21,8 +21,6 @@ namespace vorbix {
 namespace {
 
 using namespace rig;
-using namespace std::chrono_literals;
-using steadyclock = std::chrono::steady_clock;
 
 constexpr const char *versionpath = "/software/version/vorbix";
 

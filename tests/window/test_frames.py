@@ -21,10 +21,7 @@ class Frames(unittest.TestCase):
         self.settle()
 
     def frames(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log) as lines:
-            return [int(line) for line in lines if line.strip()]
+        return harness.framelog(self.log)
 
     def settle(self, quiet=1.0, timeout=10):
         """Waits until no frame has come for quiet seconds; gives the frames so far."""
